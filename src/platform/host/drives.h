@@ -1,0 +1,76 @@
+// DOS drives over host directories: the one DOS path resolver of the program.
+// Names compare without case; host names that are not valid 8.3 names get stable aliases
+// ("LONGNA~1.WAD"); ".." stops at a drive's root; directories list in DOS-name order.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace platform::host {
+
+struct DriveMap {
+  char letter = 'C';
+  std::string root;       // host directory
+  bool cdrom = false;     // media descriptor 0
+  bool readOnly = false;  // writes fail with access denied
+};
+
+struct DosSetup {
+  std::vector<DriveMap> drives;
+  std::string programPath;  // DOS path of the program file, e.g. "C:\QX\QX.EXE"
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;  // in order
+  char currentDrive = 'C';
+};
+
+class DriveDos : public Dos {
+ public:
+  explicit DriveDos(DosSetup setup);
+  ~DriveDos() override;
+
+  std::string ProgramPath() override;
+  std::vector<std::string> Arguments() override;
+  int CurrentDrive() override;
+  int SetCurrentDrive(int drive) override;
+  int CurrentDir(int drive, std::string& dir) override;
+  int ChangeDir(const std::string& path) override;
+  int MakeDir(const std::string& path) override;
+  int RemoveDir(const std::string& path) override;
+  int FindFirst(const std::string& pattern, uint8_t attr, SearchRec& search) override;
+  int FindNext(SearchRec& search) override;
+  int Open(const std::string& path, OpenMode mode, int& handle) override;
+  int Create(const std::string& path, int& handle) override;
+  int Read(int handle, void* buffer, uint32_t count, uint32_t& done) override;
+  int Write(int handle, const void* buffer, uint32_t count, uint32_t& done) override;
+  int Seek(int handle, uint32_t position) override;
+  int Tell(int handle, uint32_t& position) override;
+  int FileSize(int handle, uint32_t& size) override;
+  int Truncate(int handle) override;
+  int Close(int handle) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  int Delete(const std::string& path) override;
+  std::string GetEnv(const std::string& name) override;
+  std::vector<std::string> Environment() override;
+  int MediaDescriptor(int drive, uint8_t& descriptor) override;
+  uint32_t LargestFreeBlock() override;
+  std::string FullPath(const std::string& path) override;
+  std::string HostPath(const std::string& path) override;
+
+  // Change the program's arguments (the host machine sets them from argv).
+  void SetArguments(std::vector<std::string> arguments);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// True when the name is a valid DOS 8.3 name (after upper-casing).
+bool IsValidShortName(const std::string& name);
+// "*" and "?" matching of an 8.3 name the way DOS matches it (name and extension separately).
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+}  // namespace platform::host

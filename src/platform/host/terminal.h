@@ -1,0 +1,70 @@
+// The ncurses terminal: presents video memory, turns terminal input into PC keystrokes and
+// mouse events, shows the mouse pointer, follows the DAC palette where the terminal can
+// change colours, uploads fonts on the Linux console, sounds tones.
+#pragma once
+
+#include <memory>
+
+#include "platform/input.h"
+#include "platform/timer.h"
+#include "platform/video.h"
+
+namespace platform::host {
+
+class Terminal : public Video, public Keyboard, public Mouse, public Speaker {
+ public:
+  Terminal();
+  ~Terminal() override;
+
+  // Enter full-screen mode on the controlling terminal (done on the first Present if not yet).
+  void Start();
+  // Hand the terminal to a child program and take it back.
+  void Suspend();
+  void Resume();
+  // Leave the terminal as it was found. On a normal end the rows above the cursor are written
+  // to the normal screen so that what the program left on the display stays visible.
+  void Stop(bool leaveScreen);
+  // Safe to call from a signal handler: restores the terminal modes and nothing else.
+  void EmergencyRestore();
+
+  // Video
+  uint8_t* TextMemory() override;
+  void SetMode(int mode) override;
+  int Mode() override;
+  void SetCursor(int col, int row) override;
+  void GetCursor(int& col, int& row) override;
+  void SetCursorShape(uint8_t start, uint8_t end) override;
+  void GetCursorShape(uint8_t& start, uint8_t& end) override;
+  void SetDac(int index, uint8_t red, uint8_t green, uint8_t blue) override;
+  void GetDac(int index, uint8_t& red, uint8_t& green, uint8_t& blue) override;
+  void LoadFont(const uint8_t* glyphs, int height) override;
+  void Present() override;
+
+  // Keyboard
+  bool KeyPressed() override;
+  Key ReadKey() override;
+  void StuffKey(Key key) override;
+  bool WaitInput(int timeoutMs) override;
+
+  // Mouse
+  int Reset() override;
+  void Show() override;
+  void Hide() override;
+  void MoveTo(int col, int row) override;
+  void GetState(int& col, int& row, uint16_t& buttons) override;
+  MouseHandler SwapHandler(uint16_t mask, MouseHandler handler, uint16_t& previousMask) override;
+  void GetSpeed(int& horizontal, int& vertical, int& threshold) override;
+  void SetSpeed(int horizontal, int vertical, int threshold) override;
+
+  // Speaker
+  void Tone(int frequency, int ms) override;
+
+  // Bytes written to the terminal so far (for measuring what a change costs).
+  uint64_t BytesSent() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::host

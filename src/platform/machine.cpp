@@ -1,0 +1,22 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+Machine* installed = nullptr;
+}
+
+void Install(Machine* machine) { installed = machine; }
+
+Machine& Current() {
+  if (installed == nullptr) {
+    std::fputs("qx: no machine installed\n", stderr);
+    std::abort();
+  }
+  return *installed;
+}
+
+}  // namespace platform

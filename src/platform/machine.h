@@ -1,0 +1,43 @@
+// The machine the program runs on: one instance of every platform interface.
+// main() installs the host machine; tests install the simulated one.
+#pragma once
+
+#include "platform/cdrom.h"
+#include "platform/dos.h"
+#include "platform/exec.h"
+#include "platform/input.h"
+#include "platform/serial.h"
+#include "platform/timer.h"
+#include "platform/video.h"
+
+namespace platform {
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+  virtual Dos& dos() = 0;
+  virtual Video& video() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual Mouse& mouse() = 0;
+  virtual Timer& timer() = 0;
+  virtual Speaker& speaker() = 0;
+  virtual Exec& exec() = 0;
+  virtual Serial& serial() = 0;
+  virtual CdRom& cdrom() = 0;
+  // End the program with the exit code, leaving the terminal as it was found.
+  [[noreturn]] virtual void Terminate(int code) = 0;
+};
+
+void Install(Machine* machine);
+Machine& Current();
+
+// Short forms used all over the program.
+inline Dos& dos() { return Current().dos(); }
+inline Video& video() { return Current().video(); }
+inline Keyboard& keyboard() { return Current().keyboard(); }
+inline Mouse& mouse() { return Current().mouse(); }
+inline Timer& timer() { return Current().timer(); }
+[[noreturn]] inline void Terminate(int code) { Current().Terminate(code); }
+inline void Delay(int ms) { Current().timer().Delay(ms); }
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// Little-endian field-by-field codec for the program's binary records.
+// A string[N] field is one length byte and N character bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace record {
+
+class Writer {
+ public:
+  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+  void U8(uint8_t v) { out_.push_back(v); }
+  void Flag(bool v) { U8(v ? 1 : 0); }
+  void U16(uint16_t v) { U8(uint8_t(v)); U8(uint8_t(v >> 8)); }
+  void I16(int16_t v) { U16(uint16_t(v)); }
+  void U32(uint32_t v) { U16(uint16_t(v)); U16(uint16_t(v >> 16)); }
+  void I32(int32_t v) { U32(uint32_t(v)); }
+  // string[n]: length byte, the characters, zeros up to n.
+  void Str(const std::string& s, size_t n) {
+    size_t len = s.size() < n ? s.size() : n;
+    U8(uint8_t(len));
+    out_.insert(out_.end(), s.begin(), s.begin() + long(len));
+    out_.insert(out_.end(), n - len, 0);
+  }
+  // A fixed-size character array (no length byte), padded with `pad`.
+  void Chars(const std::string& s, size_t n, uint8_t pad = 0) {
+    for (size_t i = 0; i < n; ++i) U8(i < s.size() ? uint8_t(s[i]) : pad);
+  }
+  void Bytes(const void* p, size_t n) {
+    auto b = static_cast<const uint8_t*>(p);
+    out_.insert(out_.end(), b, b + n);
+  }
+  size_t Size() const { return out_.size(); }
+
+ private:
+  std::vector<uint8_t>& out_;
+};
+
+// Reads fields from a buffer; reading past its end yields zeros and marks the reader short.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  explicit Reader(const std::vector<uint8_t>& v) : Reader(v.data(), v.size()) {}
+  uint8_t U8() {
+    if (pos_ >= size_) { short_ = true; ++pos_; return 0; }
+    return data_[pos_++];
+  }
+  bool Flag() { return U8() != 0; }
+  uint16_t U16() { uint16_t lo = U8(); return uint16_t(lo | (U8() << 8)); }
+  int16_t I16() { return int16_t(U16()); }
+  uint32_t U32() { uint32_t lo = U16(); return lo | (uint32_t(U16()) << 16); }
+  int32_t I32() { return int32_t(U32()); }
+  std::string Str(size_t n) {
+    size_t len = U8();
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+      char c = char(U8());
+      if (i < len) s.push_back(c);
+    }
+    return s;
+  }
+  std::string Chars(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s.push_back(char(U8()));
+    return s;
+  }
+  void Bytes(void* p, size_t n) {
+    auto b = static_cast<uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) b[i] = U8();
+  }
+  void Skip(size_t n) { for (size_t i = 0; i < n; ++i) U8(); }
+  size_t Pos() const { return pos_; }
+  bool Short() const { return short_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool short_ = false;
+};
+
+}  // namespace record

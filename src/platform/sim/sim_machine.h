@@ -1,0 +1,91 @@
+// The simulated machine for tests: DOS drives on temporary directories, video memory with
+// no terminal, scripted keys and mouse events, a virtual clock (delays advance it, nothing
+// sleeps), and a fatal exit that unwinds to the test instead of ending the process.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/host/drives.h"
+#include "platform/machine.h"
+
+namespace platform::sim {
+
+// Thrown by Terminate on the sim machine; RunProgram turns it into the exit code.
+struct Terminated {
+  int code;
+};
+// Thrown when the program waits for input that the script does not hold.
+struct OutOfInput {};
+
+struct SimOptions {
+  std::string programPath = "C:\\QX\\QX.EXE";
+  std::vector<std::string> arguments;
+  std::vector<char> extraDrives;  // more drives on temp dirs besides C:
+  std::vector<char> cdromDrives;  // drives on temp dirs reported as CD-ROM
+  bool mouse = true;              // a mouse driver answers
+  std::string currentDir = "C:\\QX";  // created on C:
+};
+
+class SimMachine : public Machine {
+ public:
+  explicit SimMachine(SimOptions options = {});  // installs itself
+  ~SimMachine() override;                        // uninstalls and removes its temp dirs
+
+  Dos& dos() override;
+  Video& video() override;
+  Keyboard& keyboard() override;
+  Mouse& mouse() override;
+  Timer& timer() override;
+  Speaker& speaker() override;
+  Exec& exec() override;
+  Serial& serial() override;
+  CdRom& cdrom() override;
+  [[noreturn]] void Terminate(int code) override;
+
+  // Host directory behind a drive, and the host path of a DOS path on it.
+  std::string HostRoot(char drive) const;
+  std::string HostFile(const std::string& dosPath);
+
+  // Input script, consumed in order. Mouse events reach the installed handler when the
+  // program next looks at its input (key test, read, wait or delay).
+  void PushKey(uint8_t ch, uint8_t scan = 0);
+  void PushScan(uint8_t scan);             // an extended key: character 0
+  void PushText(const std::string& text);  // plain characters
+  void PushMouse(const MouseEvent& event);
+  void Click(int col, int row, bool right = false);  // press and release
+  size_t PendingInput() const;
+
+  // Screen contents: row text as code page 437 bytes or as UTF-8, one attribute.
+  std::string Row(int row) const;
+  std::string RowUtf8(int row) const;
+  uint8_t Char(int col, int row) const;
+  uint8_t Attr(int col, int row) const;
+  std::string Screen() const;  // all 25 rows in UTF-8, one per line
+
+  uint64_t Now() const;              // virtual milliseconds
+  std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
+  int PresentCount() const;
+
+  // Programs run through Exec: the sim records them and answers with `result`.
+  struct ExecCall {
+    std::string program, tail, currentDir;
+  };
+  std::vector<ExecCall> execCalls;
+  std::function<uint16_t(const ExecCall&)> execResult;  // default: exit code 0
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Runs the body on the installed machine; returns the exit code when it ended through
+// Terminate, or -1 when it returned normally.
+int RunProgram(const std::function<void()>& body);
+
+}  // namespace platform::sim

@@ -1,0 +1,31 @@
+// String and file-name helpers on code page 437 strings of at most 255 characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+std::string FileNameOf(const std::string& path);
+std::string JoinPath(const std::string& directory, const std::string& name);
+// The DOS split of a path into directory (with its trailing backslash), name and extension
+// (with its dot).
+void SplitPath(const std::string& path, std::string& dir, std::string& name, std::string& ext);
+std::string CenterText(const std::string& text, int width);
+std::string Spaces(int n);
+std::string TrimLeft(const std::string& text);
+std::string UpperText(const std::string& text);
+std::string IntToText(int16_t n);
+std::string ShortToText(int8_t n);
+std::string WordToText4(uint16_t n);
+std::string ByteToText4(uint8_t n);
+int32_t TextToLong(const std::string& text);
+int16_t TextToInt(const std::string& text);
+int8_t TextToShort(const std::string& text);
+std::string HexByte(uint8_t b);
+std::string HexWord(uint16_t w);
+uint8_t HexToByte(const std::string& text);
+uint16_t HexToWord(const std::string& text);
+std::string FormatPicture(const std::string& value, const std::string& picture);
+
+}  // namespace ui
