@@ -1,9 +1,11 @@
 #include "platform/host/drives.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +278,38 @@ TEST_F(Drives, HandlesReadWriteSeekAndTruncate) {
   EXPECT_EQ(dos_->Write(r, "x", 1, done), doserr::AccessDenied);
   EXPECT_EQ(dos_->Truncate(r), doserr::AccessDenied);
   dos_->Close(r);
+}
+
+TEST_F(Drives, HandlesAreReusedFromFive) {
+  int a = -1, b = -1, c = -1;
+  ASSERT_EQ(dos_->Open("QX.CFG", OpenMode::Read, a), 0);
+  ASSERT_EQ(dos_->Open("QX.CFG", OpenMode::Read, b), 0);
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 6);
+  EXPECT_EQ(dos_->Close(a), 0);
+  ASSERT_EQ(dos_->Open("QX.CFG", OpenMode::Read, c), 0);
+  EXPECT_EQ(c, 5);
+}
+
+// A full disk shows as a short count, not as an error; a file size limit gives the same
+// host failure (EFBIG) without needing a small file system.
+TEST_F(Drives, FullDiskGivesAShortWrite) {
+  int h = -1;
+  ASSERT_EQ(dos_->Create("BIG.DAT", h), 0);
+  auto old = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string data(200, 'x');
+  uint32_t done = 0;
+  int error = dos_->Write(h, data.data(), 200, done);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(done, 100u);
+  dos_->Close(h);
 }
 
 TEST_F(Drives, RenameAndReplaceKeepHostNames) {
