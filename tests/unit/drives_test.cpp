@@ -339,6 +339,23 @@ TEST_F(Drives, CurrentDirectoryIsPerDrive) {
   EXPECT_EQ(dos_->FullPath("C:X.TXT"), "C:\\GAMES\\DOOM\\X.TXT");
 }
 
+TEST_F(Drives, HostPathsMapBackToDosPaths) {
+  fs::create_directories(c_ / "Doom Stuff" / "wads");
+  struct Case {
+    fs::path host;
+    std::string dos;
+  } cases[] = {
+      {c_, "C:\\"},
+      {c_ / "Doom Stuff" / "wads", "C:\\DOOMST~1\\WADS"},
+      {c_ / "qx" / "." / "qx.cfg", "C:\\QX\\QX.CFG"},
+      {base_ / "d", "D:\\"},
+      {base_ / "secret.txt", ""},
+      {c_ / "qx" / "none", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos_->DosPathOf(c.host.string()), c.dos) << c.host;
+  EXPECT_EQ(dos_->ChangeDir(dos_->DosPathOf((c_ / "Doom Stuff").string())), 0);
+}
+
 TEST_F(Drives, SymbolicLinksInADriveAreFollowed) {
   fs::create_directories(base_ / "elsewhere");
   Put(base_ / "elsewhere" / "doom2.wad", "iwad");

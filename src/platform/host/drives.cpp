@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -632,6 +633,41 @@ std::string DriveDos::HostPath(const std::string& path) {
   Target t;
   if (impl_->Locate(path, t)) return "";
   return t.HostPath();
+}
+
+std::string DriveDos::DosPathOf(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(hostPath, ec);
+  if (ec) return "";
+  std::string best;
+  size_t bestDepth = SIZE_MAX;
+  for (int d = 0; d < 26; ++d) {
+    if (!impl_->drives[d]) continue;
+    fs::path root = fs::weakly_canonical(impl_->drives[d]->map.root, ec);
+    fs::path rel = target.lexically_relative(root);
+    if (ec || rel.empty() || *rel.begin() == "..") continue;
+    std::vector<std::string> parts;
+    std::string dir = root.string();
+    bool found = true;
+    for (const fs::path& comp : rel) {
+      if (comp == ".") continue;
+      auto entries = ListHostDir(dir);
+      auto e = std::find_if(entries.begin(), entries.end(),
+                            [&](const HostEntry& h) { return h.host == comp.string(); });
+      if (e == entries.end()) {
+        found = false;
+        break;
+      }
+      parts.push_back(e->dos);
+      dir = Join(dir, e->host);
+    }
+    if (found && parts.size() < bestDepth) {
+      best = DosDir(d, parts);
+      bestDepth = parts.size();
+    }
+  }
+  return best;
 }
 
 // --- names -------------------------------------------------------------------------------
