@@ -240,6 +240,7 @@ TEST_F(Drives, OperationsReturnDosErrors) {
   for (const Case& c : cases) EXPECT_EQ(c.op(), c.error) << c.what;
   EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "config");
   EXPECT_EQ(Get(base_ / "d" / "track.dat"), "cd");
+  EXPECT_EQ(List("D:\\*.*", fattr::AnyFile), "TRACK.DAT:21");  // read-only on a read-only drive
   std::string dir;
   EXPECT_EQ(dos_->CurrentDir(16, dir), doserr::InvalidDrive);
   uint8_t media = 1;

@@ -193,10 +193,11 @@ std::vector<HostEntry> ListHostDir(const std::string& dir) {
     if (stat(Join(dir, e.host).c_str(), &e.st) == 0) entries.push_back(std::move(e));
   }
   closedir(d);
-  auto by = [](auto key) { return [key](const HostEntry& a, const HostEntry& b) { return a.*key < b.*key; }; };
-  std::sort(entries.begin(), entries.end(), by(&HostEntry::host));
+  std::sort(entries.begin(), entries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.host < b.host; });
   AssignDosNames(entries);
-  std::sort(entries.begin(), entries.end(), by(&HostEntry::dos));
+  std::sort(entries.begin(), entries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.dos < b.dos; });
   return entries;
 }
 
