@@ -510,6 +510,7 @@ int DriveDos::Write(int handle, const void* buffer, uint32_t count, uint32_t& do
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;  // disk full
     if (n < 0) return doserr::WriteFault;
+    if (n == 0) break;
     done += uint32_t(n);
   }
   return doserr::None;
