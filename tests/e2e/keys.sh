@@ -46,6 +46,12 @@ got=$(grep '^key' "$LOG" | head -6 | tr '\n' '|')
 [ "$got" = "key ch=0 scan=36|key ch=0 scan=15|key ch=0 scan=59|key ch=0 scan=119|key ch=0 scan=117|key ch=10 scan=28|" ] ||
   qx_fail "keys out of order: $got"
 
+# A child program gets the normal terminal; afterwards the frame is back.
+qx_keys keys s
+qx_wait_text keys "child ran"
+qx_wait_text keys "q quits"
+qx_capture keys | grep -q "child ran" && qx_fail "the frame was not redrawn after the child"
+
 qx_keys keys q
 code=$(qx_wait_exit keys)
 [ "$code" = 0 ] || qx_fail "keytest ended with $code"

@@ -1,7 +1,8 @@
 // Shows what the terminal backend makes of keys and clicks: every key and mouse event is
 // appended to a log file and shown on screen. 'q' quits; 'f' rewrites a 20-cell field and
-// logs what that cost in bytes sent to the terminal.
+// logs what that cost in bytes sent to the terminal; 's' runs a child program in between.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/host/terminal.h"
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
     const platform::Key key = term.ReadKey();
     note("key ch=" + std::to_string(key.ch) + " scan=" + std::to_string(key.scan));
     if (key.ch == 'q') break;
+    if (key.ch == 's') {  // a child program gets the terminal and gives it back
+      term.Suspend();
+      if (std::system("echo child ran; sleep 0.5") != 0) note("child failed");
+      term.Resume();
+    }
     if (key.ch == 'f') {
       term.Present();
       const uint64_t before = term.BytesSent();

@@ -319,12 +319,14 @@ struct Terminal::Impl {
     endwin();
     Drain();
     ReleaseTerminal();
+    emergency.fd = -1;  // the child has the terminal; nothing of ours to undo
     suspended = true;
   }
 
   void Resume() {
     if (!started || !suspended) return;
     suspended = false;
+    emergency.fd = tty;
     TakeTerminal();
     Present();
   }
