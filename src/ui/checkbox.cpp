@@ -1,7 +1,12 @@
+#include <array>
+
 #include "ui/buttons.h"
 #include "ui/controls.h"
 #include "ui/draw.h"
 #include "ui/mouse.h"
+#if __has_include("players/player_files.h")
+#include "players/player_files.h"
+#endif
 
 namespace ui {
 
@@ -23,7 +28,27 @@ namespace {
 
 // The current player's game options that exclude each other. True when `flag` is one of them
 // (its partners are then cleared).
-bool ClearExclusivePartners(bool& flag) {
+bool ClearExclusivePartners(const bool& flag) {
+#if __has_include("players/player_files.h")
+  players::PlayerRec& p = players::CurrentPlayer;
+  const struct {
+    const bool* flag;
+    std::array<bool*, 2> partners;
+  } pairs[] = {
+      {&p.Deathmatch, {&p.AltDeathmatch, nullptr}},
+      {&p.AltDeathmatch, {&p.Deathmatch, nullptr}},
+      {&p.FastMonsters, {&p.NoMonsters, nullptr}},
+      {&p.Respawn, {&p.NoMonsters, nullptr}},
+      {&p.NoMonsters, {&p.FastMonsters, &p.Respawn}},
+  };
+  for (const auto& pair : pairs) {
+    if (pair.flag != &flag) continue;
+    for (bool* partner : pair.partners) {
+      if (partner != nullptr) *partner = false;
+    }
+    return true;
+  }
+#endif
   (void)flag;
   return false;
 }
