@@ -49,10 +49,10 @@ void SetDefaults();  // the values of a first run
 void Load();         // QX.CFG in the current directory; a short file ends the program
 void Save();         // QX.CFG anew, replaced whole
 
-// A file's path in the current player's game directory: DoomDir for game 1, Doom2Dir for
-// game 2; for any other game `path` is left as it is.
-void GameDirFile(const std::string& name, std::string& path);
+// A file's path in the directory of a game (the current player's `Game`): DoomDir for
+// game 1, Doom2Dir for game 2; for any other game `path` is left as it is.
+void GameDirFile(int game, const std::string& name, std::string& path);
 // The same, with every game other than 1 taking Doom2Dir.
-void GameDirFileOr2(const std::string& name, std::string& path);
+void GameDirFileOr2(int game, const std::string& name, std::string& path);
 
 }  // namespace config

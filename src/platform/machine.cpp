@@ -20,3 +20,12 @@ Machine& Current() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void Terminate(int code) {
+  Current().Terminate(code);
+  std::abort();  // a machine's Terminate never returns
+}
+
+}  // namespace platform

@@ -37,7 +37,7 @@ inline Video& video() { return Current().video(); }
 inline Keyboard& keyboard() { return Current().keyboard(); }
 inline Mouse& mouse() { return Current().mouse(); }
 inline Timer& timer() { return Current().timer(); }
-[[noreturn]] inline void Terminate(int code) { Current().Terminate(code); }
+[[noreturn]] void Terminate(int code);
 inline void Delay(int ms) { Current().timer().Delay(ms); }
 
 }  // namespace platform

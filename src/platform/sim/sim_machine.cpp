@@ -1,14 +1,334 @@
 #include "platform/sim/sim_machine.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/cp437.h"
+#include "platform/vga.h"
+
 namespace platform::sim {
 
-int RunProgram(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const Terminated& t) {
-    return t.code;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Polling an empty script this many times in a row means the program waits for input
+// that will never come.
+constexpr int kIdlePollLimit = 100000;
+
+class SimVideo : public Video {
+ public:
+  SimVideo() { SetMode(3); }
+  uint8_t* TextMemory() override { return memory_; }
+  void SetMode(int mode) override {
+    mode_ = mode;
+    for (int i = 0; i < TextMemorySize; i += 2) {
+      memory_[i] = ' ';
+      memory_[i + 1] = 0x07;
+    }
+    col_ = row_ = 1;
+    shapeStart_ = 6;
+    shapeEnd_ = 7;
+    for (int i = 0; i < 256; ++i) StandardDac(i, dac_[i][0], dac_[i][1], dac_[i][2]);
+    fontHeight_ = 0;
   }
-  return -1;
+  int Mode() override { return mode_; }
+  void SetCursor(int col, int row) override { col_ = col; row_ = row; }
+  void GetCursor(int& col, int& row) override { col = col_; row = row_; }
+  void SetCursorShape(uint8_t start, uint8_t end) override { shapeStart_ = start; shapeEnd_ = end; }
+  void GetCursorShape(uint8_t& start, uint8_t& end) override { start = shapeStart_; end = shapeEnd_; }
+  void SetDac(int index, uint8_t r, uint8_t g, uint8_t b) override {
+    dac_[index & 255][0] = r & 63;
+    dac_[index & 255][1] = g & 63;
+    dac_[index & 255][2] = b & 63;
+  }
+  void GetDac(int index, uint8_t& r, uint8_t& g, uint8_t& b) override {
+    r = dac_[index & 255][0];
+    g = dac_[index & 255][1];
+    b = dac_[index & 255][2];
+  }
+  void LoadFont(const uint8_t*, int height) override { fontHeight_ = height; }
+  void Present() override { ++presents_; }
+
+  int presents_ = 0;
+
+ private:
+  uint8_t memory_[TextMemorySize]{};
+  int mode_ = 3;
+  int col_ = 1, row_ = 1;
+  uint8_t shapeStart_ = 6, shapeEnd_ = 7;
+  uint8_t dac_[256][3]{};
+  int fontHeight_ = 0;
+};
+
+// Keyboard and mouse from one script of keys and mouse events.
+class SimInput : public Keyboard, public Mouse {
+ public:
+  explicit SimInput(bool hasMouse) : hasMouse_(hasMouse) {}
+
+  std::deque<std::variant<Key, MouseEvent>> script;
+
+  bool KeyPressed() override {
+    DeliverMouse();
+    if (!script.empty()) {
+      idlePolls_ = 0;
+      return true;
+    }
+    if (++idlePolls_ > kIdlePollLimit) throw OutOfInput{};
+    return false;
+  }
+  Key ReadKey() override {
+    DeliverMouse();
+    if (script.empty()) throw OutOfInput{};
+    idlePolls_ = 0;
+    Key k = std::get<Key>(script.front());
+    script.pop_front();
+    return k;
+  }
+  void StuffKey(Key key) override { script.push_front(key); }
+  bool WaitInput(int) override {
+    if (script.empty()) throw OutOfInput{};
+    DeliverMouse();
+    return true;
+  }
+
+  // Events at the head of the script reach the handler, as the driver's interrupt would.
+  void DeliverMouse() {
+    while (!script.empty() && std::holds_alternative<MouseEvent>(script.front())) {
+      MouseEvent e = std::get<MouseEvent>(script.front());
+      script.pop_front();
+      col_ = e.col;
+      row_ = e.row;
+      buttons_ = e.buttons;
+      if (handler_ && (e.events & mask_) != 0) handler_(e);
+    }
+  }
+
+  int Reset() override {
+    visible_ = -1;
+    handler_ = nullptr;
+    mask_ = 0;
+    return hasMouse_ ? 2 : 0;
+  }
+  void Show() override { if (visible_ < 0) ++visible_; }
+  void Hide() override { --visible_; }
+  void MoveTo(int col, int row) override { col_ = col; row_ = row; }
+  void GetState(int& col, int& row, uint16_t& buttons) override {
+    col = col_;
+    row = row_;
+    buttons = buttons_;
+  }
+  MouseHandler SwapHandler(uint16_t mask, MouseHandler handler, uint16_t& previousMask) override {
+    previousMask = mask_;
+    mask_ = mask;
+    std::swap(handler_, handler);
+    return handler;
+  }
+  void GetSpeed(int& h, int& v, int& t) override { h = speedH_; v = speedV_; t = threshold_; }
+  void SetSpeed(int h, int v, int t) override { speedH_ = h; speedV_ = v; threshold_ = t; }
+
+ private:
+  bool hasMouse_;
+  int idlePolls_ = 0;
+  int visible_ = -1;
+  int col_ = 1, row_ = 1;
+  uint16_t buttons_ = 0;
+  MouseHandler handler_;
+  uint16_t mask_ = 0;
+  int speedH_ = 50, speedV_ = 50, threshold_ = 64;
+};
+
+class SimTimer : public Timer {
+ public:
+  explicit SimTimer(SimInput& input) : input_(input) {}
+  void Delay(int ms) override {
+    if (ms > 0) now_ += uint64_t(ms);
+    input_.DeliverMouse();
+  }
+  uint32_t TickCount() override { return uint32_t(now_ * 182 / 10000); }
+  uint64_t Milliseconds() override { return now_; }
+  uint64_t now_ = 0;
+
+ private:
+  SimInput& input_;
+};
+
+class SimSpeaker : public Speaker {
+ public:
+  void Tone(int frequency, int ms) override { tones.emplace_back(frequency, ms); }
+  std::vector<std::pair<int, int>> tones;
+};
+
+class SimExec : public Exec {
+ public:
+  SimExec(SimMachine& machine, Dos& dos) : machine_(machine), dos_(dos) {}
+  int Run(const std::string& program, const std::string& tail, uint16_t& result) override {
+    std::string dir;
+    dos_.CurrentDir(dos_.CurrentDrive(), dir);
+    SimMachine::ExecCall call{program, tail, dir};
+    machine_.execCalls.push_back(call);
+    result = machine_.execResult ? machine_.execResult(call) : 0;
+    return 0;
+  }
+
+ private:
+  SimMachine& machine_;
+  Dos& dos_;
+};
+
+// No UART answers: reads float high, writes vanish.
+class SimSerial : public Serial {
+ public:
+  uint16_t BiosComBase(int) override { return 0; }
+  void BiosInit(int, uint8_t) override {}
+  uint8_t In(uint16_t) override { return 0xFF; }
+  void Out(uint16_t, uint8_t) override {}
+  IrqHandler SwapIrqHandler(int, IrqHandler handler) override {
+    std::swap(handler_, handler);
+    return handler;
+  }
+  void Service() override {}
+
+ private:
+  IrqHandler handler_;
+};
+
+// No MSCDEX.
+class SimCdRom : public CdRom {
+ public:
+  int DriveCount(int& firstDrive) override {
+    firstDrive = 0;
+    return 0;
+  }
+  void Version(uint8_t& major, uint8_t& minor) override { major = minor = 0; }
+  void DriveLetters(uint8_t letters[26]) override { std::fill(letters, letters + 26, 0); }
+  void DeviceList(uint8_t list[130]) override { std::fill(list, list + 130, 0); }
+  void SendRequest(int, uint8_t* header, uint8_t*) override {
+    header[3] = 0x03;  // status: error, unknown unit
+    header[4] = 0x81;
+  }
+};
+
+std::string MakeTempRoot() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qxsim-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) std::abort();
+  return buf.data();
 }
+
+host::DosSetup MakeSetup(const SimOptions& options, const std::string& root) {
+  host::DosSetup setup;
+  auto add = [&](char letter, bool cdrom, bool readOnly) {
+    std::string dir = root + "/" + letter;
+    fs::create_directories(dir);
+    setup.drives.push_back({letter, dir, cdrom, readOnly});
+  };
+  add('C', false, false);
+  for (char d : options.extraDrives) add(d, false, false);
+  for (char d : options.cdromDrives) add(d, true, false);
+  add('Z', false, true);
+  std::ofstream(root + "/Z/COMMAND.COM") << "QX built-in command interpreter\r\n";
+  setup.programPath = options.programPath;
+  setup.arguments = options.arguments;
+  setup.environment = {{"COMSPEC", "Z:\\COMMAND.COM"}, {"PATH", "Z:\\"}};
+  setup.currentDrive = 'C';
+  return setup;
+}
+
+}  // namespace
+
+struct SimMachine::Impl {
+  std::string root;
+  std::unique_ptr<host::DriveDos> dos;
+  SimVideo video;
+  SimInput input;
+  SimTimer timer{input};
+  SimSpeaker speaker;
+  std::unique_ptr<SimExec> exec;
+  SimSerial serial;
+  SimCdRom cdrom;
+  explicit Impl(bool mouse) : input(mouse) {}
+};
+
+SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(options.mouse)) {
+  impl_->root = MakeTempRoot();
+  impl_->dos = std::make_unique<host::DriveDos>(MakeSetup(options, impl_->root));
+  impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos);
+  Install(this);
+  const std::string& dir = options.currentDir;
+  if (!dir.empty()) {
+    // Create each level of the directory on its drive, then make it current.
+    std::string path;
+    size_t start = 0;
+    while (start <= dir.size()) {
+      size_t cut = dir.find('\\', start);
+      path = dir.substr(0, cut);
+      if (path.size() > 2) impl_->dos->MakeDir(path);
+      if (cut == std::string::npos) break;
+      start = cut + 1;
+    }
+    impl_->dos->SetCurrentDrive(dir[0] - 'A');
+    impl_->dos->ChangeDir(dir);
+  }
+}
+
+SimMachine::~SimMachine() {
+  if (&Current() == this) Install(nullptr);
+  std::error_code ec;
+  fs::remove_all(impl_->root, ec);
+}
+
+Dos& SimMachine::dos() { return *impl_->dos; }
+Video& SimMachine::video() { return impl_->video; }
+Keyboard& SimMachine::keyboard() { return impl_->input; }
+Mouse& SimMachine::mouse() { return impl_->input; }
+Timer& SimMachine::timer() { return impl_->timer; }
+Speaker& SimMachine::speaker() { return impl_->speaker; }
+Exec& SimMachine::exec() { return *impl_->exec; }
+Serial& SimMachine::serial() { return impl_->serial; }
+CdRom& SimMachine::cdrom() { return impl_->cdrom; }
+
+void SimMachine::Terminate(int code) { throw Terminated{code}; }
+
+std::string SimMachine::HostRoot(char drive) const { return impl_->root + "/" + char(std::toupper(drive)); }
+
+std::string SimMachine::HostFile(const std::string& dosPath) { return impl_->dos->HostPath(dosPath); }
+
+void SimMachine::PushKey(uint8_t ch, uint8_t scan) { impl_->input.script.emplace_back(Key{ch, scan}); }
+void SimMachine::PushScan(uint8_t scan) { PushKey(0, scan); }
+void SimMachine::PushText(const std::string& text) {
+  for (unsigned char c : text) PushKey(c, 0);
+}
+void SimMachine::PushMouse(const MouseEvent& event) { impl_->input.script.emplace_back(event); }
+void SimMachine::Click(int col, int row, bool right) {
+  uint16_t button = right ? mousebtn::Right : mousebtn::Left;
+  PushMouse({right ? mouseev::RightDown : mouseev::LeftDown, button, col, row});
+  PushMouse({right ? mouseev::RightUp : mouseev::LeftUp, 0, col, row});
+}
+size_t SimMachine::PendingInput() const { return impl_->input.script.size(); }
+
+std::string SimMachine::Row(int row) const {
+  std::string s;
+  for (int c = 1; c <= ScreenCols; ++c) s.push_back(char(Char(c, row)));
+  return s;
+}
+std::string SimMachine::RowUtf8(int row) const { return Cp437ToUtf8(Row(row)); }
+uint8_t SimMachine::Char(int col, int row) const {
+  return impl_->video.TextMemory()[((row - 1) * ScreenCols + col - 1) * 2];
+}
+uint8_t SimMachine::Attr(int col, int row) const {
+  return impl_->video.TextMemory()[((row - 1) * ScreenCols + col - 1) * 2 + 1];
+}
+std::string SimMachine::Screen() const {
+  std::string s;
+  for (int r = 1; r <= ScreenRows; ++r) s += RowUtf8(r) + "\n";
+  return s;
+}
+uint64_t SimMachine::Now() const { return impl_->timer.now_; }
+std::vector<std::pair<int, int>> SimMachine::Tones() const { return impl_->speaker.tones; }
+int SimMachine::PresentCount() const { return impl_->video.presents_; }
 
 }  // namespace platform::sim

@@ -1,0 +1,256 @@
+#include "platform/rtl.h"
+
+#include "platform/machine.h"
+#include "ui/console.h"
+
+namespace rtl {
+
+namespace {
+
+bool checking = true;
+int lastError = 0;
+
+using platform::dos;
+
+// A failed operation: the report when checking is on, else kept for IoResult.
+int Fail(int code, const std::string& path) {
+  if (checking) RuntimeError(code, path);
+  if (lastError == 0) lastError = code;
+  return code;
+}
+
+int Check(int code, const std::string& path) { return code == 0 ? 0 : Fail(code, path); }
+
+constexpr size_t kLineMax = 255;
+constexpr uint8_t kCtrlZ = 0x1A;
+
+}  // namespace
+
+IoCheckOff::IoCheckOff() : previous_(checking) { checking = false; }
+IoCheckOff::~IoCheckOff() { checking = previous_; }
+
+int IoResult() {
+  int e = lastError;
+  lastError = 0;
+  return e;
+}
+
+const char* ErrorMeaning(int code) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 6: return "Invalid file handle";
+    case 12: return "Invalid file access code";
+    case 15: return "Invalid drive number";
+    case 16: return "Cannot remove current directory";
+    case 17: return "Cannot rename across drives";
+    case 18: return "No more files";
+    case 19: return "Disk is write-protected";
+    case 29: return "Write fault";
+    case 30: return "Read fault";
+    case 100: return "Disk read error";
+    case 101: return "Disk write error";
+    case 102: return "File not assigned";
+    case 103: return "File not open";
+    case 104: return "File not open for input";
+    case 105: return "File not open for output";
+    default: return "I/O error";
+  }
+}
+
+void RuntimeError(int code, const std::string& path) {
+  std::string where = path.empty() ? std::string() : " (" + dos().FullPath(path) + ")";
+  ui::CurrentAttr = 0x07;
+  ui::WriteLine("Runtime error " + std::to_string(code) + ": " + ErrorMeaning(code) + where);
+  platform::Terminate(code);
+}
+
+bool IsOpen(const File& f) { return f.handle >= 0; }
+
+int Reset(File& f, const std::string& name, uint32_t recSize, platform::OpenMode mode) {
+  if (IsOpen(f)) Close(f);
+  f.name = name;
+  f.recSize = recSize == 0 ? 1 : recSize;
+  return Check(dos().Open(name, mode, f.handle), name);
+}
+
+int Rewrite(File& f, const std::string& name, uint32_t recSize) {
+  if (IsOpen(f)) Close(f);
+  f.name = name;
+  f.recSize = recSize == 0 ? 1 : recSize;
+  return Check(dos().Create(name, f.handle), name);
+}
+
+int Read(File& f, void* buffer, uint32_t count, uint32_t* done) {
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  uint32_t bytes = 0;
+  int e = dos().Read(f.handle, buffer, count * f.recSize, bytes);
+  if (e != 0) return Fail(e, f.name);
+  uint32_t records = bytes / f.recSize;
+  if (done != nullptr) {
+    *done = records;
+    return 0;
+  }
+  return records < count ? Fail(DiskReadError, f.name) : 0;
+}
+
+int Write(File& f, const void* buffer, uint32_t count, uint32_t* done) {
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  uint32_t bytes = 0;
+  int e = dos().Write(f.handle, buffer, count * f.recSize, bytes);
+  if (e != 0) return Fail(e, f.name);
+  uint32_t records = bytes / f.recSize;
+  if (done != nullptr) {
+    *done = records;
+    return 0;
+  }
+  return records < count ? Fail(DiskWriteError, f.name) : 0;
+}
+
+int Seek(File& f, uint32_t record) {
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  return Check(dos().Seek(f.handle, record * f.recSize), f.name);
+}
+
+int FilePos(File& f, uint32_t& record) {
+  record = 0;
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  uint32_t pos = 0;
+  int e = dos().Tell(f.handle, pos);
+  record = pos / f.recSize;
+  return Check(e, f.name);
+}
+
+int FileSize(File& f, uint32_t& records) {
+  records = 0;
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  uint32_t size = 0;
+  int e = dos().FileSize(f.handle, size);
+  records = size / f.recSize;
+  return Check(e, f.name);
+}
+
+int Truncate(File& f) {
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  return Check(dos().Truncate(f.handle), f.name);
+}
+
+int Close(File& f) {
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  int e = dos().Close(f.handle);
+  f.handle = -1;
+  return Check(e, f.name);
+}
+
+int Erase(const std::string& name) { return Check(dos().Delete(name), name); }
+
+int Rename(const std::string& from, const std::string& to) { return Check(dos().Rename(from, to), from); }
+
+int Reset(TextFile& f, const std::string& name) {
+  if (f.handle >= 0) Close(f);
+  f = TextFile{};
+  f.name = name;
+  int e = dos().Open(name, platform::OpenMode::Read, f.handle);
+  if (e != 0) {
+    f.handle = -1;
+    return Fail(e, name);
+  }
+  uint32_t size = 0;
+  e = dos().FileSize(f.handle, size);
+  f.buffer.resize(size);
+  uint32_t got = 0;
+  if (e == 0 && size > 0) e = dos().Read(f.handle, f.buffer.data(), size, got);
+  f.buffer.resize(got);
+  return Check(e, name);
+}
+
+int Rewrite(TextFile& f, const std::string& name) {
+  if (f.handle >= 0) Close(f);
+  f = TextFile{};
+  f.name = name;
+  f.output = true;
+  int e = dos().Create(name, f.handle);
+  if (e != 0) {
+    f.handle = -1;
+    return Fail(e, name);
+  }
+  return 0;
+}
+
+bool Eof(TextFile& f) { return f.pos >= f.buffer.size() || f.buffer[f.pos] == kCtrlZ; }
+
+int ReadLn(TextFile& f, std::string& line) {
+  line.clear();
+  if (f.handle < 0) return Fail(FileNotOpen, f.name);
+  if (f.output) return Fail(FileNotOpenForInput, f.name);
+  while (!Eof(f)) {
+    uint8_t c = f.buffer[f.pos++];
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (f.pos < f.buffer.size() && f.buffer[f.pos] == '\n') ++f.pos;
+      break;
+    }
+    if (line.size() < kLineMax) line.push_back(char(c));
+  }
+  return 0;
+}
+
+int Write(TextFile& f, const std::string& text) {
+  if (f.handle < 0) return Fail(FileNotOpen, f.name);
+  if (!f.output) return Fail(FileNotOpenForOutput, f.name);
+  f.buffer.insert(f.buffer.end(), text.begin(), text.end());
+  return 0;
+}
+
+int WriteLn(TextFile& f, const std::string& line) { return Write(f, line + "\r\n"); }
+
+int Close(TextFile& f) {
+  if (f.handle < 0) return Fail(FileNotOpen, f.name);
+  int e = 0;
+  if (f.output && !f.buffer.empty()) {
+    uint32_t done = 0;
+    e = dos().Write(f.handle, f.buffer.data(), uint32_t(f.buffer.size()), done);
+    if (e == 0 && done < f.buffer.size()) e = DiskWriteError;
+  }
+  int c = dos().Close(f.handle);
+  f.handle = -1;
+  f.buffer.clear();
+  return Check(e != 0 ? e : c, f.name);
+}
+
+bool Exists(const std::string& path) {
+  platform::SearchRec search;
+  return dos().FindFirst(path, platform::fattr::AnyFile, search) == 0;
+}
+
+namespace {
+
+std::string SiblingTempName(const std::string& name) {
+  size_t cut = name.find_last_of("\\:");
+  return (cut == std::string::npos ? std::string() : name.substr(0, cut + 1)) + "QXSAVE$$.$$$";
+}
+
+}  // namespace
+
+int SaveWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  auto& d = dos();
+  const std::string temp = SiblingTempName(name);
+  int handle = -1;
+  int e = d.Create(temp, handle);
+  if (e != 0) return Fail(e, name);
+  uint32_t done = 0;
+  if (!bytes.empty()) e = d.Write(handle, bytes.data(), uint32_t(bytes.size()), done);
+  if (e == 0 && done < bytes.size()) e = DiskWriteError;
+  int c = d.Close(handle);
+  if (e == 0) e = c;
+  if (e == 0) e = d.Replace(temp, name);
+  if (e != 0) {
+    d.Delete(temp);
+    return Fail(e, name);
+  }
+  return 0;
+}
+
+}  // namespace rtl
