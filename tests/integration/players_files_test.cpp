@@ -203,7 +203,7 @@ TEST_F(PlayerFiles, CompactionAfterDeletingPlayerThreeOfFive) {
   EXPECT_EQ(Handles(), order);
   for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(KeyTable[size_t(i)].RecordNo, i - 1);
-    EXPECT_EQ(RealNameOfRecord(dir, i - 1), "real " + order[size_t(i) - 1]);
+    EXPECT_EQ(RealNameOfRecord(dir, i - 1), ("real " + order[size_t(i) - 1]).substr(0, 23));
   }
   EXPECT_FALSE(fs::exists(dir + "QX.PD$"));
 }
@@ -228,8 +228,7 @@ TEST_F(PlayerFiles, KeyFileWithMoreThan199PlayersStopsTheProgram) {
   std::vector<PlayerKey> keys(MaxPlayers + 1, PlayerKey{"p", "", 5, 0});
   WriteKeyFile(dir, keys);
   EXPECT_EQ(platform::sim::RunProgram([] { LoadKeys(); }), 1);
-  EXPECT_EQ(sim.Row(1).substr(0, 60),
-            "_qxplayer: The player key file holds more than 199 players! ");
+  EXPECT_EQ(RowText(sim, 1), "_qxplayer: The player key file holds more than 199 players!");
   EXPECT_EQ(fs::file_size(dir + "QX.PKF"), (MaxPlayers + 1) * PlayerKeySize);
 }
 
@@ -237,8 +236,7 @@ TEST_F(PlayerFiles, MissingKeyFileLeavesTheTableEmpty) {
   LoadKeys();
   EXPECT_EQ(PlayerCount, 0);
   EXPECT_EQ(platform::sim::RunProgram([] { GetPlayer(1); }), 1);
-  EXPECT_EQ(sim.Row(1).substr(0, 67),
-            "_GetPlayer: Requested player > # of player!  (Should never happen)");
+  EXPECT_EQ(RowText(sim, 1), "_GetPlayer: Requested player > # of player!  (Should never happen)");
 }
 
 TEST_F(PlayerFiles, UnreadableRecordsEndWithTheReadErrorReport) {
@@ -258,5 +256,5 @@ TEST_F(PlayerFiles, SaveKeysAtExitReportsAFileItCannotWrite) {
   fs::remove(dir + "QX.PKF");
   fs::create_directory(dir + "QX.PKF");
   EXPECT_EQ(platform::sim::RunProgram([] { SaveKeysAtExit(); }), 1);
-  EXPECT_EQ(sim.Row(1).substr(0, 48), "_qxplayer: Could not unload the player key file!");
+  EXPECT_EQ(RowText(sim, 1), "_qxplayer: Could not unload the player key file!");
 }

@@ -65,4 +65,9 @@ std::string RealNameOfRecord(const std::string& dir, int record) {
   return DecodePlayer({start, start + std::ptrdiff_t(PlayerRecSize)}).RealName;
 }
 
+std::string RowText(const platform::sim::SimMachine& sim, int row) {
+  std::string text = sim.Row(row);
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
 }  // namespace players_test

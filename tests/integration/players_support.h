@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/sim_machine.h"
 #include "players/player_rec.h"
 
 namespace players_test {
@@ -18,5 +19,7 @@ void WriteKeyFile(const std::string& dir, const std::vector<players::PlayerKey>&
 std::vector<uint8_t> ReadHostFile(const std::string& path);
 void SetHostByte(const std::string& path, size_t offset, uint8_t value);
 std::string RealNameOfRecord(const std::string& dir, int record);
+// A screen row without its trailing blanks.
+std::string RowText(const platform::sim::SimMachine& sim, int row);
 
 }  // namespace players_test
