@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/machine.h"
+#include "ui/cursor.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/mouse.h"
+
 namespace ui {
 
 namespace {
 
-// KeyCodes the editor knows.
-constexpr uint8_t kChar = 0, kEnter = 1, kTab = 2, kShiftTab = 3, kEsc = 4, kBackspace = 5,
-                  kSpace = 6, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73,
-                  kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82,
-                  kDel = 83, kCtrlEnd = 117, kCtrlHome = 119, kRightButton = 254,
-                  kLeftButton = 255;
+constexpr int BoxCol = 15, BoxRow = 10;
+constexpr int ScrollCol = 65;
+constexpr uint8_t EditAttr = 0x0F, RestAttr = 0x07;
 
 char& Cell(MemoBuffer& buffer, int line, int col) {
   return buffer[size_t((line - 1) * MemoCols + (col - 1))];
@@ -54,9 +57,25 @@ void AdvanceCursor(MemoState& s) {
   }
 }
 
-bool EndsEditor(uint8_t code) {
-  return code == kEsc || code == kTab || code == kShiftTab || code == kPgUp || code == kPgDn ||
-         (code >= kF1 && code <= kF10) || code >= 200;
+// Keys the caller acts on; the mouse buttons are among the codes from 200 up.
+bool EndsEditor(KeyCode code) {
+  return code == key::Esc || code == key::Tab || code == key::ShiftTab || code == key::PgUp ||
+         code == key::PgDn || (code >= key::F1 && code <= key::F10) || code >= key::FirstHigh;
+}
+
+// A click on the scroll column, after a pause so that a held button repeats at a readable pace.
+KeyCode ScrollColumnKey(KeyCode code) {
+  if (code != key::LeftButton || MouseX != ScrollCol) return code;
+  KeyCode mapped = code;
+  switch (MouseY) {
+    case 10: mapped = key::Up; break;
+    case 11: mapped = key::PgUp; break;
+    case 15: mapped = key::PgDn; break;
+    case 16: mapped = key::Down; break;
+    default: return code;
+  }
+  platform::Delay(200);
+  return mapped;
 }
 
 }  // namespace
@@ -86,14 +105,14 @@ void MemoDelete(MemoBuffer& buffer, int line, int col) {
   }
 }
 
-bool MemoKey(MemoBuffer& buffer, MemoState& s, uint8_t code, char ch) {
-  const bool edits = code == kChar || code == kSpace || code == kIns || code == kDel ||
-                     code == kBackspace;
+bool MemoKey(MemoBuffer& buffer, MemoState& s, KeyCode code, char ch) {
+  const bool edits = code == key::Other || code == key::Space || code == key::Ins ||
+                     code == key::Del || code == key::Backspace;
   if (s.readOnly && edits) return false;
-  if (EndsEditor(code) || code == kRightButton || code == kLeftButton) return true;
+  if (EndsEditor(code)) return true;
   switch (code) {
-    case kChar:
-    case kSpace:
+    case key::Other:
+    case key::Space:
       if (s.insert) {
         MemoInsert(buffer, ch, s.line, s.col);
       } else {
@@ -101,21 +120,21 @@ bool MemoKey(MemoBuffer& buffer, MemoState& s, uint8_t code, char ch) {
       }
       AdvanceCursor(s);
       break;
-    case kEnter: NextLineStart(s); break;
-    case kUp:
+    case key::Enter: NextLineStart(s); break;
+    case key::Up:
       if (s.line == 1) return true;
       --s.line;
       break;
-    case kDown:
+    case key::Down:
       if (s.line < MemoLines) ++s.line;
       break;
-    case kHome: s.col = 1; break;
-    case kEnd: AfterChar(s, LastUsedCol(buffer, s.line)); break;
-    case kCtrlHome:
+    case key::Home: s.col = 1; break;
+    case key::End: AfterChar(s, LastUsedCol(buffer, s.line)); break;
+    case key::CtrlHome:
       s.line = s.col = 1;
       s.top = 0;
       return false;
-    case kCtrlEnd: {
+    case key::CtrlEnd: {
       s.line = 1;
       int last = 0;
       for (int line = MemoLines; line >= 1 && last == 0; --line) {
@@ -126,7 +145,7 @@ bool MemoKey(MemoBuffer& buffer, MemoState& s, uint8_t code, char ch) {
       s.top = std::min(s.line > 5 ? s.line - 4 : 0, MemoMaxTop);
       return false;
     }
-    case kLeft:
+    case key::Left:
       if (s.col > 1) {
         --s.col;
       } else if (s.line > 1) {
@@ -134,10 +153,10 @@ bool MemoKey(MemoBuffer& buffer, MemoState& s, uint8_t code, char ch) {
         s.col = std::max(LastUsedCol(buffer, s.line), 1);
       }
       break;
-    case kRight: AdvanceCursor(s); break;
-    case kIns: s.insert = !s.insert; break;
-    case kDel: MemoDelete(buffer, s.line, s.col); break;
-    case kBackspace:
+    case key::Right: AdvanceCursor(s); break;
+    case key::Ins: s.insert = !s.insert; break;
+    case key::Del: MemoDelete(buffer, s.line, s.col); break;
+    case key::Backspace:
       if (s.col > 1) {
         --s.col;
       } else if (s.line > 1) {
@@ -151,6 +170,38 @@ bool MemoKey(MemoBuffer& buffer, MemoState& s, uint8_t code, char ch) {
   if (s.line > s.top + MemoVisible) s.top = s.line - MemoVisible;
   if (s.line <= s.top) s.top = s.line - 1;
   return false;
+}
+
+void DrawMemo(const MemoBuffer& buffer, int firstLine, int col, int row, uint8_t attr) {
+  firstLine = std::clamp(firstLine, 1, MemoMaxTop + 1);
+  for (int i = 0; i < MemoVisible; ++i) {
+    auto start = buffer.begin() + (firstLine - 1 + i) * MemoCols;
+    WriteAt(std::string(start, start + MemoCols), row + i, col, attr);
+  }
+}
+
+KeyCode EditMemo(MemoBuffer& buffer, uint16_t& position, bool readOnly) {
+  MemoState s;
+  s.line = std::min((position >> 8) + 1, MemoLines);
+  s.col = std::min((position & 0xFF) + 1, MemoCols);
+  s.top = std::min(s.line - 1, MemoMaxTop);
+  s.readOnly = readOnly;
+  CursorOn();
+  CursorUnderline();
+  KeyCode code = 0;
+  for (;;) {
+    DrawMemo(buffer, s.top + 1, BoxCol, BoxRow, EditAttr);
+    GotoCell(BoxCol - 1 + s.col, BoxRow - 1 + s.line - s.top);
+    uint8_t ch = 0;
+    code = ScrollColumnKey(ReadInput(ch));
+    const bool wasInsert = s.insert;
+    if (MemoKey(buffer, s, code, char(ch))) break;
+    if (s.insert != wasInsert) s.insert ? CursorUnderline() : CursorBlock();
+  }
+  position = uint16_t(s.top * 256 + (s.col - 1));
+  SetAttrBox(BoxCol, BoxRow, ScrollCol - 1, BoxRow + MemoVisible - 1, RestAttr);
+  CursorOff();
+  return code;
 }
 
 }  // namespace ui

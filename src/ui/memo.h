@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "ui/input.h"
+
 namespace ui {
 
 inline constexpr int MemoLines = 20;
@@ -16,7 +18,7 @@ using MemoBuffer = std::array<char, MemoLines * MemoCols>;  // line after line, 
 // Edits the buffer in the box at columns 15-62, rows 10-16; `position` keeps the first visible
 // line - 1 in its high byte and the cursor column - 1 in its low byte between calls.
 // Returns the KeyCode that ended the editor.
-uint8_t EditMemo(MemoBuffer& buffer, uint16_t& position, bool readOnly);
+KeyCode EditMemo(MemoBuffer& buffer, uint16_t& position, bool readOnly);
 // Seven buffer lines from `firstLine` (from 1), one per row from (col, row), in one attribute.
 void DrawMemo(const MemoBuffer& buffer, int firstLine, int col, int row, uint8_t attr);
 
@@ -33,6 +35,6 @@ struct MemoState {
   bool readOnly = false;
 };
 // Acts on one KeyCode (with its character); true when the code ends the editor.
-bool MemoKey(MemoBuffer& buffer, MemoState& state, uint8_t code, char ch);
+bool MemoKey(MemoBuffer& buffer, MemoState& state, KeyCode code, char ch);
 
 }  // namespace ui
