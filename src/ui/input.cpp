@@ -15,12 +15,15 @@ void NoDocumentation() {}
 // A wait returns on any key or mouse event; the slice only bounds how long one wait lasts.
 constexpr int WaitSliceMs = 1000;
 
-bool InputWaiting() {
-  return platform::keyboard().KeyPressed() || LeftButton == 1 || RightButton == 1;
-}
-
-void WaitForInput() {
-  while (!InputWaiting()) platform::keyboard().WaitInput(WaitSliceMs);
+// Waits for a key or a button; true when a key is waiting (it takes precedence). Each look
+// at the keyboard lets the mouse driver report, so the answer is taken from one look.
+bool WaitForInput() {
+  auto& keyboard = platform::keyboard();
+  for (;;) {
+    if (keyboard.KeyPressed()) return true;
+    if (LeftButton == 1 || RightButton == 1) return false;
+    keyboard.WaitInput(WaitSliceMs);
+  }
 }
 
 KeyCode ExtendedKeyCode(uint8_t scan) {
@@ -35,13 +38,11 @@ KeyCode ExtendedKeyCode(uint8_t scan) {
 void (*DocumentationProc)() = NoDocumentation;
 
 KeyCode ReadInput(uint8_t& character) {
-  WaitForInput();
-  auto& keyboard = platform::keyboard();
-  if (!keyboard.KeyPressed()) {
+  if (!WaitForInput()) {
     character = 0;
     return LeftButton == 1 ? key::LeftButton : key::RightButton;
   }
-  const platform::Key k = keyboard.ReadKey();
+  const platform::Key k = platform::keyboard().ReadKey();
   character = k.ch;
   if (k.ch == 0 && k.scan == key::F1) DocumentationProc();
   if (UpperCaseInput && character >= 'a' && character <= 'z') character = uint8_t(character - 'a' + 'A');
