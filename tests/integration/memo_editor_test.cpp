@@ -70,10 +70,15 @@ TEST_F(MemoEditor, CtrlEndShowsTheLastLinesWhenTheTextEndsOnLine20) {
   sim.video().GetCursor(col, row);
   EXPECT_EQ(col, 22);
   EXPECT_EQ(row, 16);
+  sim.PushScan(117);
   sim.PushKey(27, 1);
   EditMemo(buffer, position, false);
-  // Re-entry starts on the saved top line, at the saved column.
   EXPECT_EQ(position, 13 * 256 + 7);
+  // Re-entry puts the cursor on the saved top line, at the saved column.
+  sim.PushText("!");
+  sim.PushKey(27, 1);
+  EditMemo(buffer, position, false);
+  EXPECT_EQ(Line(14).substr(0, 10), "fourtee!n ");
 }
 
 TEST_F(MemoEditor, ReadOnlyIgnoresEditingButScrolls) {

@@ -35,6 +35,10 @@ class PlayerDialogs : public ::testing::Test {
     Enter();
     Enter();
   }
+  // A press that the program itself clears (ClearClicks), as when the button is held.
+  void Press(int col, int row) {
+    sim.PushMouse({platform::mouseev::LeftDown, platform::mousebtn::Left, col, row});
+  }
   bool ScreenHas(const std::string& text) { return sim.Screen().find(text) != std::string::npos; }
 
   platform::sim::SimMachine sim;
@@ -60,8 +64,8 @@ TEST_F(PlayerDialogs, SearchMatchesTheStartOfHandlesInCapitals) {
   MakeDatabase(Named({"Bob", "bobby", "Alice"}));
   Search("BO");
   EXPECT_THROW(FindPlayer(), OutOfInput);
-  EXPECT_EQ(RowText(sim, 9).substr(28), "Bob");
-  EXPECT_EQ(RowText(sim, 10).substr(28), "bobby");
+  EXPECT_EQ(sim.Row(9).substr(28, 4), "Bob ");
+  EXPECT_EQ(sim.Row(10).substr(28, 6), "bobby ");
   EXPECT_EQ(sim.Row(11).substr(28, 23), std::string(23, ' '));
 
   ui::WindowInit();
@@ -76,8 +80,8 @@ TEST_F(PlayerDialogs, EmptySearchOffersEveryPlayerButTheDefault) {
   MakeDatabase(Named({"Bob", "bobby", "Alice"}));
   Search("");
   EXPECT_THROW(FindPlayer(), OutOfInput);
-  EXPECT_EQ(RowText(sim, 9).substr(28), "Bob");
-  EXPECT_EQ(RowText(sim, 11).substr(28), "Alice");
+  EXPECT_EQ(sim.Row(9).substr(28, 4), "Bob ");
+  EXPECT_EQ(sim.Row(11).substr(28, 6), "Alice ");
   EXPECT_EQ(sim.Row(12).substr(28, 23), std::string(23, ' '));
 }
 
@@ -172,13 +176,13 @@ TEST_F(PlayerDialogs, FailedSearchFromTheKeyboardSaysSo) {
 TEST_F(PlayerDialogs, RatingSortDrawsItsButtonPressed) {
   std::vector<PlayerKey> keys = {{"r3", "", 3, 0}, {"r9", "", 9, 0}, {"r5", "", 5, 0}};
   MakeDatabase(keys);
-  sim.Click(66, 21);
+  Press(66, 21);
   EXPECT_THROW(PickPlayer(), OutOfInput);
   EXPECT_EQ(config::ConfigRec.SortOrder, 2);
   EXPECT_EQ(RowText(sim, 10).substr(10, 2), "r9");
   EXPECT_EQ(RowText(sim, 11).substr(10, 2), "r5");
   EXPECT_EQ(RowText(sim, 12).substr(10, 2), "r3");
-  EXPECT_EQ(RowText(sim, 10).substr(65), "09");
+  EXPECT_EQ(sim.Row(10).substr(65, 2), "09");
   EXPECT_EQ(sim.Attr(64, 21), 0x19);  // pressed: the light edge on the left
   EXPECT_EQ(sim.Attr(47, 21), 0x10);
 }
@@ -190,22 +194,39 @@ TEST_F(PlayerDialogs, ListWithOnlyTheDefaultPlayerRefuses) {
   EXPECT_EQ(ui::WindowCount, 0);
 }
 
-TEST_F(PlayerDialogs, ListKeysAndClicks) {
+TEST_F(PlayerDialogs, ListKeys) {
   MakeDatabase(Numbered(4));
   sim.PushScan(80);
   sim.PushScan(80);
   sim.PushScan(72);
   Enter();
   EXPECT_EQ(PickPlayer(), 2);
-  sim.Click(20, 12);  // row 3: moves the cursor
-  sim.Click(20, 12);  // again: chosen
-  EXPECT_EQ(PickPlayer(), 4);
   Esc();
   EXPECT_EQ(PickPlayer(), -1);
   sim.PushScan(15);  // Shift-Tab: Rating
   sim.PushScan(77);  // Right wraps to Select
   Enter();
   EXPECT_EQ(PickPlayer(), 1);
+  EXPECT_EQ(ui::WindowCount, 0);
+}
+
+// The sim delivers a press on one look at the input and its release on the next, so a press
+// the list clears itself stands for a click here, and it comes last in the script.
+TEST_F(PlayerDialogs, ListClicks) {
+  MakeDatabase(Numbered(4));
+  Press(20, 12);  // row 3: the cursor moves there
+  EXPECT_THROW(PickPlayer(), OutOfInput);
+  EXPECT_EQ(sim.Attr(10, 12), 0x3F);
+  EXPECT_EQ(sim.Attr(10, 9), 0x1F);
+  ui::WindowInit();
+  Press(20, 9);  // the cursor row: chosen
+  EXPECT_EQ(PickPlayer(), 1);
+  Press(71, 17);  // line down mark
+  EXPECT_THROW(PickPlayer(), OutOfInput);
+  EXPECT_EQ(sim.Attr(10, 10), 0x3F);
+  ui::WindowInit();
+  Press(38, 21);  // Cancel
+  EXPECT_EQ(PickPlayer(), -1);
 }
 
 TEST_F(PlayerDialogs, GetPlayerFromTheListOrBackToTheCurrentOne) {
