@@ -15,13 +15,18 @@ void NoDocumentation() {}
 // A wait returns on any key or mouse event; the slice only bounds how long one wait lasts.
 constexpr int WaitSliceMs = 1000;
 
-// Waits for a key or a button; true when a key is waiting (it takes precedence). Each look
-// at the keyboard lets the mouse driver report, so the answer is taken from one look.
-bool WaitForInput() {
+// Waits for a key or a button; true when a key is waiting (it takes precedence). Looking at
+// the keyboard lets the mouse driver report, so the buttons are taken as they were before
+// the look as well as after it: a press is not lost to a release that comes during the look.
+bool WaitForInput(uint8_t& left, uint8_t& right) {
   auto& keyboard = platform::keyboard();
   for (;;) {
+    left = LeftButton;
+    right = RightButton;
     if (keyboard.KeyPressed()) return true;
-    if (LeftButton == 1 || RightButton == 1) return false;
+    left |= LeftButton;
+    right |= RightButton;
+    if (left == 1 || right == 1) return false;
     keyboard.WaitInput(WaitSliceMs);
   }
 }
@@ -38,9 +43,10 @@ KeyCode ExtendedKeyCode(uint8_t scan) {
 void (*DocumentationProc)() = NoDocumentation;
 
 KeyCode ReadInput(uint8_t& character) {
-  if (!WaitForInput()) {
+  uint8_t left = 0, right = 0;
+  if (!WaitForInput(left, right)) {
     character = 0;
-    return LeftButton == 1 ? key::LeftButton : key::RightButton;
+    return left == 1 ? key::LeftButton : key::RightButton;
   }
   const platform::Key k = platform::keyboard().ReadKey();
   character = k.ch;
@@ -63,7 +69,10 @@ KeyCode ReadInputCode() {
   return ReadInput(ignored);
 }
 
-void WaitKeyOrClick() { WaitForInput(); }
+void WaitKeyOrClick() {
+  uint8_t left = 0, right = 0;
+  WaitForInput(left, right);
+}
 
 bool EscPressed() {
   auto& keyboard = platform::keyboard();

@@ -74,6 +74,8 @@ TEST_F(Input, F1RunsTheDocumentationAndIsStillReturned) {
 TEST_F(Input, AKeyTypedWhileTheButtonIsHeldComesFirst) {
   m.PushMouse(Press(5, 6));
   m.PushText("x");
+  ui::ClearClicks();  // the press comes while the program waits here
+  ASSERT_EQ(ui::LeftButton, 1);
   uint8_t ch = 0;
   EXPECT_EQ(ui::ReadInput(ch), ui::key::Other);
   EXPECT_EQ(ch, 'x');
