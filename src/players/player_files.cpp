@@ -1,0 +1,257 @@
+#include "players/player_files.h"
+
+#include <algorithm>
+#include <compare>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/config_rec.h"
+#include "platform/machine.h"
+#include "platform/rtl.h"
+#include "players/player_ops.h"
+#include "ui/console.h"
+
+namespace players {
+
+std::array<PlayerKey, KeyTableSize + 1> KeyTable;
+int16_t PlayerCount = 0;
+int16_t CurrentIndex = 0;
+PlayerKey CurrentKey;
+PlayerRec CurrentPlayer;
+
+namespace {
+
+// Compaction builds the new record file under this name and puts it in place at the end,
+// so a failure on the way leaves the old database as it was.
+constexpr char CompactFile[] = "QX.PD$";
+
+using Record = std::vector<uint8_t>;
+
+// A damaged RecordNo below 0 reads as a record far past the end: the read-error report.
+uint32_t RecordIndex(int16_t recordNo) { return uint16_t(recordNo); }
+
+Record ReadRecord(const char* name, int16_t recordNo) {
+  Record bytes(PlayerRecSize);
+  rtl::File f;
+  rtl::Reset(f, name, PlayerRecSize, platform::OpenMode::Read);
+  rtl::Seek(f, RecordIndex(recordNo));
+  rtl::Read(f, bytes.data(), 1);
+  rtl::Close(f);
+  return bytes;
+}
+
+void WriteRecord(const char* name, int16_t recordNo, const Record& bytes) {
+  rtl::File f;
+  rtl::Reset(f, name, PlayerRecSize);
+  rtl::Seek(f, RecordIndex(recordNo));
+  rtl::Write(f, bytes.data(), 1);
+  rtl::Close(f);
+}
+
+void CreateEmpty(const char* name) {
+  rtl::File f;
+  rtl::Rewrite(f, name, PlayerRecSize);
+  rtl::Close(f);
+}
+
+uint32_t RecordCount(const char* name) {
+  rtl::File f;
+  uint32_t records = 0;
+  rtl::Reset(f, name, PlayerRecSize, platform::OpenMode::Read);
+  rtl::FileSize(f, records);
+  rtl::Close(f);
+  return records;
+}
+
+void EraseIfPresent(const char* name) {
+  if (rtl::Exists(name)) rtl::Erase(name);
+}
+
+int ClampedCount() { return std::clamp<int>(PlayerCount, 0, MaxPlayers); }
+
+std::vector<uint8_t> KeyBytes() {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_t(ClampedCount()) * PlayerKeySize);
+  for (int i = 1; i <= ClampedCount(); ++i) EncodeKey(KeyTable[size_t(i)], bytes);
+  return bytes;
+}
+
+// A trailing fragment shorter than a key is not a player and is left out; more players than
+// the table can hold cannot be dropped silently, so such a file stops the program.
+void ReadKeyFile() {
+  rtl::File f;
+  uint32_t size = 0;
+  rtl::Reset(f, KeyFile, 1, platform::OpenMode::Read);
+  rtl::FileSize(f, size);
+  const uint32_t count = size / PlayerKeySize;
+  if (count > uint32_t(MaxPlayers)) {
+    rtl::Close(f);
+    FatalStop("_qxplayer: The player key file holds more than 199 players!");
+  }
+  std::vector<uint8_t> bytes(count * PlayerKeySize);
+  if (!bytes.empty()) rtl::Read(f, bytes.data(), uint32_t(bytes.size()));
+  rtl::Close(f);
+  for (uint32_t i = 0; i < count; ++i) KeyTable[i + 1] = DecodeKey(bytes.data() + i * PlayerKeySize);
+  PlayerCount = int16_t(count);
+}
+
+// Texts compare byte by byte as code page 437 bytes, case significant, a prefix first.
+bool TextGreater(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare_three_way(
+             a.begin(), a.end(), b.begin(), b.end(),
+             [](char x, char y) { return uint8_t(x) <=> uint8_t(y); }) > 0;
+}
+
+bool Greater(const PlayerKey& a, const PlayerKey& b) {
+  switch (config::ConfigRec.SortOrder) {
+    case 1: return TextGreater(a.DataPhone, b.DataPhone);
+    case 2: return a.Rating > b.Rating;
+    default: return TextGreater(a.Handle, b.Handle);
+  }
+}
+
+// Pivot first; the scans are bounded by the range as well as by the sentinel, so a key that
+// equals the sentinel cannot carry the left scan out of the table.
+void QuickSort(int l, int r) {
+  if (l >= r) return;
+  const PlayerKey pivot = KeyTable[size_t(l)];
+  int i = l, j = r + 1;
+  for (;;) {
+    do ++i; while (i <= r && !Greater(KeyTable[size_t(i)], pivot));
+    do --j; while (Greater(KeyTable[size_t(j)], pivot));
+    if (i >= j) break;
+    std::swap(KeyTable[size_t(i)], KeyTable[size_t(j)]);
+  }
+  std::swap(KeyTable[size_t(l)], KeyTable[size_t(j)]);
+  QuickSort(l, j - 1);
+  QuickSort(j + 1, r);
+}
+
+void LoadPlayer(int16_t n) {
+  CurrentKey = KeyTable[size_t(n)];
+  CurrentPlayer = DecodePlayer(ReadRecord(RecordFile, CurrentKey.RecordNo));
+}
+
+// The first record whose FreeMark is set, from record 1 on; else the next record to append.
+int16_t FreeRecord() {
+  const uint32_t count = RecordCount(RecordFile);
+  for (uint32_t r = 1; r < count; ++r)
+    if (ReadRecord(RecordFile, int16_t(r))[FreeMarkOffset] != 0) return int16_t(r);
+  return int16_t(count);
+}
+
+}  // namespace
+
+void FatalStop(const std::string& line) {
+  ui::TextViewport = ui::Viewport{};
+  ui::CurrentAttr = 0x07;
+  ui::ClearViewport();
+  ui::WriteLine(line);
+  platform::Terminate(1);
+}
+
+void LoadKeys() {
+  if (!rtl::Exists(KeyFile)) return;
+  ReadKeyFile();
+  SortKeys();
+}
+
+void ReloadKeys() { ReadKeyFile(); }
+
+void SortKeys() {
+  if (PlayerCount < 2) return;
+  PlayerKey& sentinel = KeyTable[size_t(PlayerCount) + 1];
+  sentinel.Handle = sentinel.DataPhone = std::string(23, char(254));
+  sentinel.Rating = 127;
+  QuickSort(2, PlayerCount);
+  if (config::ConfigRec.SortOrder == 2)
+    std::reverse(KeyTable.begin() + 2, KeyTable.begin() + PlayerCount + 1);
+}
+
+void SaveKeys() { rtl::SaveWholeFile(KeyFile, KeyBytes()); }
+
+void SaveKeysAtExit() {
+  const std::vector<uint8_t> bytes = KeyBytes();
+  int error = 0;
+  {
+    rtl::IoCheckOff unchecked;
+    rtl::SaveWholeFile(KeyFile, bytes);
+    error = rtl::IoResult();
+  }
+  if (error != 0 || bytes.size() != size_t(std::max<int>(PlayerCount, 0)) * PlayerKeySize)
+    FatalStop("_qxplayer: Could not unload the player key file!");
+}
+
+void GetPlayer(int16_t n) {
+  if (n == -1) {
+    n = PickPlayer();
+    if (n == -1) n = CurrentIndex;
+  }
+  // Below 1 is as impossible as past the end and gets the same stop.
+  if (n > PlayerCount || n < 1)
+    FatalStop("_GetPlayer: Requested player > # of player!  (Should never happen)");
+  LoadPlayer(n);
+  CurrentIndex = n;
+}
+
+void PutPlayer(int16_t n) {
+  if (PlayerCount == -1 || n < 1 || n > PlayerCount) return;
+  KeyTable[size_t(n)] = CurrentKey;
+  WriteRecord(RecordFile, KeyTable[size_t(n)].RecordNo, EncodePlayer(CurrentPlayer));
+  SaveKeys();
+}
+
+int16_t NextPlayer(int16_t n) {
+  if (PlayerCount <= 1) return n;
+  if (config::ConfigRec.AutoUpdate) PutPlayer(n);
+  n = (n >= PlayerCount || n < 1) ? 1 : int16_t(n + 1);
+  LoadPlayer(n);
+  return n;
+}
+
+int16_t PrevPlayer(int16_t n) {
+  if (PlayerCount <= 1) return n;
+  if (config::ConfigRec.AutoUpdate) PutPlayer(n);
+  n = (n <= 1 || n > PlayerCount) ? PlayerCount : int16_t(n - 1);
+  LoadPlayer(n);
+  return n;
+}
+
+int16_t AddPlayer() {
+  if (config::ConfigRec.AutoUpdate) PutPlayer(CurrentIndex);
+  if (PlayerCount >= MaxPlayers) return -1;
+  int16_t r = 0;
+  if (PlayerCount == -1)
+    CreateEmpty(RecordFile);
+  else
+    r = FreeRecord();
+  CurrentPlayer = NewPlayerRec();
+  CurrentKey = NewPlayerKey(r);
+  ++PlayerCount;
+  if (PlayerCount == 0) {
+    MakeDefaultPlayer(CurrentPlayer, CurrentKey);
+    PlayerCount = 1;
+  }
+  KeyTable[size_t(PlayerCount)] = CurrentKey;
+  WriteRecord(RecordFile, r, EncodePlayer(CurrentPlayer));
+  SaveKeys();
+  return PlayerCount;
+}
+
+void CompactPlayers() {
+  const int count = ClampedCount();
+  CreateEmpty(CompactFile);
+  for (int i = 1; i <= count; ++i)
+    WriteRecord(CompactFile, int16_t(i - 1), ReadRecord(RecordFile, KeyTable[size_t(i)].RecordNo));
+  for (int i = 1; i <= count; ++i) KeyTable[size_t(i)].RecordNo = int16_t(i - 1);
+  EraseIfPresent(RecordBackup);
+  rtl::Rename(RecordFile, RecordBackup);
+  rtl::Rename(CompactFile, RecordFile);
+  EraseIfPresent(KeyBackup);
+  rtl::Rename(KeyFile, KeyBackup);
+  SaveKeys();
+  ReloadKeys();
+}
+
+}  // namespace players

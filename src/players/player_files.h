@@ -1,0 +1,45 @@
+// The player database on disk and in memory: QX.PDB (one PlayerRec per player), QX.PKF (the
+// key table), the backups QX.PDK and QX.PKK, the key table itself and the current player.
+// Files are opened by their bare names in the program's directory, which is current.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "players/player_rec.h"
+
+namespace players {
+
+inline constexpr char RecordFile[] = "QX.PDB";
+inline constexpr char KeyFile[] = "QX.PKF";
+inline constexpr char RecordBackup[] = "QX.PDK";
+inline constexpr char KeyBackup[] = "QX.PKK";
+
+inline constexpr int KeyTableSize = 200;  // 199 players and the sort's sentinel
+inline constexpr int MaxPlayers = 199;
+
+// Entries 1..KeyTableSize; entry 0 is not used.
+extern std::array<PlayerKey, KeyTableSize + 1> KeyTable;
+extern int16_t PlayerCount;   // 0 until QX.PKF is loaded, -1 while the first run builds it
+extern int16_t CurrentIndex;  // key-table index of the current player
+extern PlayerKey CurrentKey;
+extern PlayerRec CurrentPlayer;
+
+void LoadKeys();        // QX.PKF when it exists, then sorted
+void SortKeys();        // entries 2..PlayerCount by the configured SortOrder
+void SaveKeys();        // QX.PKF replaced whole
+void SaveKeysAtExit();  // the same, ending the program when the file could not be written
+void ReloadKeys();      // QX.PKF again, unsorted
+
+void GetPlayer(int16_t n);  // -1: the player list chooses
+void PutPlayer(int16_t n);
+int16_t NextPlayer(int16_t n);
+int16_t PrevPlayer(int16_t n);
+int16_t AddPlayer();  // the new index, or -1 when 199 players exist
+void CompactPlayers();
+
+// Clears the screen, prints the line and ends the program with exit code 1.
+[[noreturn]] void FatalStop(const std::string& line);
+
+}  // namespace players
