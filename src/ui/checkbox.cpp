@@ -4,9 +4,7 @@
 #include "ui/controls.h"
 #include "ui/draw.h"
 #include "ui/mouse.h"
-#if __has_include("players/player_files.h")
 #include "players/player_files.h"
-#endif
 
 namespace ui {
 
@@ -29,7 +27,6 @@ namespace {
 // The current player's game options that exclude each other. True when `flag` is one of them
 // (its partners are then cleared).
 bool ClearExclusivePartners(const bool& flag) {
-#if __has_include("players/player_files.h")
   players::PlayerRec& p = players::CurrentPlayer;
   const struct {
     const bool* flag;
@@ -48,8 +45,6 @@ bool ClearExclusivePartners(const bool& flag) {
     }
     return true;
   }
-#endif
-  (void)flag;
   return false;
 }
 

@@ -1,3 +1,4 @@
+#include "players/player_files.h"
 #include "ui/controls.h"
 #include "ui_fixture.h"
 
@@ -27,6 +28,49 @@ TEST_F(Controls, CheckBoxTogglesByKeyAndClickAndEndsOutside) {
   EXPECT_EQ(m.Char(11, 5), ' ');
   EXPECT_EQ(m.Attr(12, 5), 0x4F);
   ui::ButtonLightAttr = 0x19;
+}
+
+TEST_F(Controls, CheckBoxKeepsThePlayersExclusiveOptionsApart) {
+  players::PlayerRec& p = players::CurrentPlayer;
+  struct Case {
+    const char* what;
+    bool players::PlayerRec::*box;
+    std::vector<bool players::PlayerRec::*> cleared;
+  };
+  const Case cases[] = {
+      {"Deathmatch", &players::PlayerRec::Deathmatch, {&players::PlayerRec::AltDeathmatch}},
+      {"AltDeathmatch", &players::PlayerRec::AltDeathmatch, {&players::PlayerRec::Deathmatch}},
+      {"FastMonsters", &players::PlayerRec::FastMonsters, {&players::PlayerRec::NoMonsters}},
+      {"Respawn", &players::PlayerRec::Respawn, {&players::PlayerRec::NoMonsters}},
+      {"NoMonsters", &players::PlayerRec::NoMonsters, {&players::PlayerRec::FastMonsters, &players::PlayerRec::Respawn}},
+  };
+  for (const Case& k : cases) {
+    p = players::NewPlayerRec();
+    for (auto field : {&players::PlayerRec::Deathmatch, &players::PlayerRec::AltDeathmatch,
+                       &players::PlayerRec::FastMonsters, &players::PlayerRec::Respawn, &players::PlayerRec::NoMonsters}) {
+      p.*field = true;
+    }
+    p.*k.box = false;
+    m.PushText(" ");  // turns it on and ends the box with that key
+    m.PushText(" ");
+    EXPECT_EQ(ui::EditCheckBox(63, 14, p.*k.box), ui::key::Space) << k.what;
+    EXPECT_EQ(m.PendingInput(), 1u) << k.what;
+    ui::ReadInputCode();
+    EXPECT_TRUE(p.*k.box) << k.what;
+    for (auto field : k.cleared) EXPECT_FALSE(p.*field) << k.what;
+  }
+  // Turning one off ends nothing and clears nothing; a flag of some other record has no partners.
+  p.Deathmatch = true;
+  p.AltDeathmatch = true;
+  m.PushText(" ");
+  m.PushKey(9, 15);
+  EXPECT_EQ(ui::EditCheckBox(63, 14, p.AltDeathmatch), ui::key::Tab);
+  EXPECT_FALSE(p.AltDeathmatch);
+  EXPECT_TRUE(p.Deathmatch);
+  bool other = false;
+  m.PushText("  ");
+  m.PushKey(9, 15);
+  EXPECT_EQ(ui::EditCheckBox(63, 14, other), ui::key::Tab);
 }
 
 TEST_F(Controls, EachControlEndsOnExactlyItsKeys) {
