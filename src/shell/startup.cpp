@@ -3,7 +3,14 @@
 #include "config/config_rec.h"
 #include "platform/machine.h"
 #include "platform/rtl.h"
+#include "players/player_files.h"
+#include "screens/farewell.h"
 #include "ui/console.h"
+#include "ui/cursor.h"
+#include "ui/fade.h"
+#include "ui/image.h"
+#include "ui/input.h"
+#include "ui/mouse.h"
 #include "ui/strings.h"
 
 namespace shell {
@@ -35,17 +42,72 @@ void EnterDirectory(const std::string& dir) {
   if (int e = dos.ChangeDir(dir); e != 0) rtl::RuntimeError(e, dir);
 }
 
-void RunFirstRun() {
-  ui::WriteLine("not found!  Installing...");
+void Step(const std::string& line) {
+  ui::WriteLine(line);
   Pause(kStepPause);
-  config::SetDefaults();
-  config::Save();
 }
 
-// Stands in for the main screen: the program waits for one key before it shuts down.
-void MainScreen() { platform::keyboard().ReadKey(); }
+void RunFirstRun() {
+  Step("not found!  Installing...");
+  const std::string rule(78, '=');
+  for (const char* line : {"", rule.c_str(),
+                           " QX could not find it's configuration file.  You need to enter some important",
+                           " information before QX can continue.", "",
+                           "                  Press any key to install QX for your system!", rule.c_str()})
+    ui::WriteLine(line);
+  ui::ReadInputCode();
+  Step("_install:  Building new CFG file.");
+  config::SetDefaults();
+  config::Save();
+  Step("_install: Building new player file. **");
+  players::PlayerCount = -1;
+  players::AddPlayer();
+}
 
-void Shutdown() { platform::video().SetMode(3); }
+void DetectMouse() {
+  ui::WriteText("_MouseInit: ");
+  if (ui::MouseReset()) {
+    Step(" Found.");
+    ui::MouseInstall();
+  } else {
+    ui::WriteLine(" Not Found");
+  }
+  Pause(kStepPause);
+}
+
+// QXLOGO.BIN: a raw 4000-byte text screen, shown until a key or a button.
+void ShowLogo() {
+  if (config::ConfigRec.SkipLogo || !rtl::Exists("QXLOGO.BIN")) return;
+  rtl::File f;
+  rtl::Reset(f, "QXLOGO.BIN", platform::TextMemorySize, platform::OpenMode::Read);
+  ui::MouseHide();
+  rtl::Read(f, platform::video().TextMemory(), 1);
+  ui::MouseShow();
+  ui::CursorOff();
+  rtl::Close(f);
+  ui::FadeIn();
+  ui::ReadInputCode();
+  ui::FadeOut();
+}
+
+// Stands in for the main screen until it is built: the screen as start-up left it, until a
+// key or a button.
+void MainScreen() {
+  ui::FadeIn();
+  ui::ReadInputCode();
+}
+
+void Shutdown() {
+  ui::MouseRemove();
+  ui::FadeOut();
+  if (config::ConfigRec.AutoUpdate) players::PutPlayer(players::CurrentIndex);
+  players::SaveKeysAtExit();
+  platform::video().SetMode(3);
+  ui::PutImage(screens::Farewell, screens::FarewellLength, 1, 1);
+  ui::GotoCell(1, 15);
+  ui::CursorOn();
+  FontBuffer.clear();
+}
 
 }  // namespace
 
@@ -71,16 +133,15 @@ void AllocMem() {
   FontBuffer.assign(4097, 0);
   DirectoryBuffer.assign(65535, 0);
   TransferBuffer.assign(65535, 0);
-  ui::WriteLine("All modules loaded");
-  Pause(kStepPause);
+  players::LoadKeys();
+  Step("All modules loaded");
 }
 
 void CheckConfiguration() {
   ui::WriteText("Checking configuration file: ");
   Pause(kStepPause);
   if (rtl::Exists("QX.CFG")) {
-    ui::WriteLine("ok.");
-    Pause(kStepPause);
+    Step("ok.");
     config::Load();
   } else {
     RunFirstRun();
@@ -105,20 +166,19 @@ void ReadSwitches() {
 int Main() {
   ForceDoom2CD = false;
   DebugMode = false;
+  ui::MouseInit();
   ui::VideoInit();
   CheckPath();
   AllocMem();
-  ui::WriteText("_MouseInit: ");
-  if (platform::mouse().Reset() != 0) {
-    ui::WriteLine(" Found.");
-    Pause(kStepPause);
-  } else {
-    ui::WriteLine(" Not Found");
-  }
-  Pause(kStepPause);
+  DetectMouse();
+  ui::ReadPalette(0, 64, ui::StartupPalette.data());
   ui::WriteLine();
   CheckConfiguration();
   ReadSwitches();
+  players::CurrentIndex = 1;
+  players::GetPlayer(1);
+  ui::FadeOut();
+  ShowLogo();
   MainScreen();
   Shutdown();
   return 0;

@@ -23,6 +23,8 @@ same_modes() {
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 
 start_qx first -dbgmd -USE_CD
+qx_wait_text first "Press any key to install QX for your system!"
+qx_keys first Enter
 qx_wait_text first "_CDSupport: Forcing DOOM 2:HOE CD Support"
 screen=$(qx_capture first)
 [ "$(echo "$screen" | sed -n 1p | cut -c32-48)" = "QX (version 1.00)" ] || qx_fail "no title at row 1, column 32"
@@ -31,11 +33,13 @@ echo "$screen" | grep -qF "Checking configuration file: not found!  Installing..
 order=$(echo "$screen" | grep -nE "^_(debugcontrol|CDSupport)" | cut -d: -f2 | tr '\n' ' ')
 [ "$order" = "_debugcontrol _CDSupport " ] || qx_fail "switch lines out of order: $order"
 [ "$(stat -c %s "$CFG")" = 6028 ] || qx_fail "QX.CFG is not 6028 bytes"
+[ "$(stat -c %s "${CFG%.CFG}.PDB")" = 14152 ] || qx_fail "QX.PDB is not one player record"
 [ "$(head -c 8 "$CFG" | tail -c 7)" = "QX 1.00" ] && [ "$(byte_at "$CFG" 0)" = 7 ] || qx_fail "no signature"
 [ "$(byte_at "$CFG" 3861)" = 5 ] && [ "$(byte_at "$CFG" 6027)" = 1 ] || qx_fail "wrong defaults"
 cp "$CFG" "$QX_E2E_TMP/first.cfg"
 qx_keys first Enter
 [ "$(qx_wait_exit first)" = 0 ] || qx_fail "first start did not end with exit code 0"
+qx_capture first | grep -qF "You are now leaving" || qx_fail "no farewell screen left behind"
 same_modes first
 
 start_qx second foo
