@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/absent.h"
 #include "platform/cp437.h"
 #include "platform/vga.h"
 
@@ -177,39 +178,6 @@ class SimExec : public Exec {
   Dos& dos_;
 };
 
-// No UART answers: reads float high, writes vanish.
-class SimSerial : public Serial {
- public:
-  uint16_t BiosComBase(int) override { return 0; }
-  void BiosInit(int, uint8_t) override {}
-  uint8_t In(uint16_t) override { return 0xFF; }
-  void Out(uint16_t, uint8_t) override {}
-  IrqHandler SwapIrqHandler(int, IrqHandler handler) override {
-    std::swap(handler_, handler);
-    return handler;
-  }
-  void Service() override {}
-
- private:
-  IrqHandler handler_;
-};
-
-// No MSCDEX.
-class SimCdRom : public CdRom {
- public:
-  int DriveCount(int& firstDrive) override {
-    firstDrive = 0;
-    return 0;
-  }
-  void Version(uint8_t& major, uint8_t& minor) override { major = minor = 0; }
-  void DriveLetters(uint8_t letters[26]) override { std::fill(letters, letters + 26, 0); }
-  void DeviceList(uint8_t list[130]) override { std::fill(list, list + 130, 0); }
-  void SendRequest(int, uint8_t* header, uint8_t*) override {
-    header[3] = 0x03;  // status: error, unknown unit
-    header[4] = 0x81;
-  }
-};
-
 std::string MakeTempRoot() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qxsim-XXXXXX";
@@ -248,8 +216,8 @@ struct SimMachine::Impl {
   SimTimer timer{input};
   SimSpeaker speaker;
   std::unique_ptr<SimExec> exec;
-  SimSerial serial;
-  SimCdRom cdrom;
+  NoSerial serial;
+  NoCdRom cdrom;
   explicit Impl(bool mouse) : input(mouse) {}
 };
 

@@ -1,0 +1,54 @@
+// The Linux machine: DOS drives from qx.conf, the ncurses terminal, the real clock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/drives.h"
+#include "platform/machine.h"
+
+namespace platform::host {
+
+// What qx.conf says (INI): [drives] letters to host directories ("C = ~/dos",
+// "D = /media/cdrom cdrom"), [qx] program = C:\QX and runner = a DOS program runner,
+// [environment] extra DOS variables.
+struct HostConfig {
+  std::vector<DriveMap> drives;
+  std::string programDir = "C:\\QX";
+  std::string runner;
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::string dataHome;  // $XDG_DATA_HOME/qx
+};
+
+// Reads the configuration text; `home` expands "~". Unknown lines are ignored.
+HostConfig ParseHostConfig(const std::string& text, const std::string& home);
+// Where qx.conf is looked for: $QX_CONF, else $XDG_CONFIG_HOME/qx/qx.conf.
+std::string HostConfigPath();
+// The whole set-up: qx.conf read, default C: and the built-in Z: created, the program's
+// directory created and seeded from the shipped data on first start.
+DosSetup PrepareDos(const HostConfig& config, const std::vector<std::string>& arguments,
+                    const std::string& dataSource);
+
+class HostMachine : public Machine {
+ public:
+  HostMachine(int argc, char** argv);
+  ~HostMachine() override;
+
+  Dos& dos() override;
+  Video& video() override;
+  Keyboard& keyboard() override;
+  Mouse& mouse() override;
+  Timer& timer() override;
+  Speaker& speaker() override;
+  Exec& exec() override;
+  Serial& serial() override;
+  CdRom& cdrom() override;
+  [[noreturn]] void Terminate(int code) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::host
