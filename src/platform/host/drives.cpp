@@ -1,8 +1,32 @@
 #include "platform/host/drives.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <set>
+
 namespace platform::host {
 
 namespace {
+
+constexpr int kFirstHandle = 5;
+constexpr int kMaxHandles = 250;
+constexpr uint32_t kFreeBlock = 589824;  // 576 KB, a well-kept DOS machine
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = Upper(c);
+  return s;
+}
 
 bool IsNameChar(unsigned char c) {
   if (c <= ' ' || c == 0x7F) return false;
@@ -10,17 +34,7 @@ bool IsNameChar(unsigned char c) {
   return kBad.find(char(c)) == std::string::npos;
 }
 
-// DOS matching of one part (name or extension): "?" matches one character or the end,
-// "*" matches the rest.
-bool MatchPart(const std::string& pat, const std::string& part) {
-  size_t i = 0;
-  for (; i < pat.size(); ++i) {
-    if (pat[i] == '*') return true;
-    if (pat[i] == '?') continue;
-    if (i >= part.size() || pat[i] != part[i]) return false;
-  }
-  return i >= part.size();
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 void SplitExt(const std::string& s, std::string& name, std::string& ext) {
   size_t dot = s.find('.');
@@ -28,7 +42,599 @@ void SplitExt(const std::string& s, std::string& name, std::string& ext) {
   ext = dot == std::string::npos ? "" : s.substr(dot + 1);
 }
 
+// One part of the 11-character form DOS compares names in: capitals, padded with blanks,
+// "*" filling the rest with "?".
+std::string FcbPart(const std::string& s, size_t width) {
+  std::string out;
+  for (char c : s) {
+    if (out.size() == width) break;
+    if (c == '*') {
+      out.append(width - out.size(), '?');
+      break;
+    }
+    out += Upper(c);
+  }
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string FcbForm(const std::string& s) {
+  if (s == "." || s == "..") return FcbPart(s, 11);
+  std::string name, ext;
+  SplitExt(s, name, ext);
+  return FcbPart(name, 8) + FcbPart(ext, 3);
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// --- host errors -------------------------------------------------------------------------
+
+int FromErrno(int err, int fallback) {
+  switch (err) {
+    case ENOENT: return doserr::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return doserr::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EISDIR:
+    case EBUSY:
+    case EINVAL: return doserr::AccessDenied;
+    case EMFILE:
+    case ENFILE: return doserr::TooManyOpenFiles;
+    case EXDEV: return doserr::NotSameDevice;
+    default: return fallback;
+  }
+}
+
+// Whether the write permission bits that apply to us allow writing. Deliberately not
+// access(2): running as root must not make every read-only file writable.
+bool Writable(const struct stat& st) {
+  if (st.st_uid == geteuid()) return st.st_mode & S_IWUSR;
+  if (group_member(st.st_gid)) return st.st_mode & S_IWGRP;
+  return st.st_mode & S_IWOTH;
+}
+
+uint32_t Clamp32(off_t v) { return v > off_t(UINT32_MAX) ? UINT32_MAX : uint32_t(v); }
+
+uint32_t PackTime(time_t t) {
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) return (1u << 21) | (1u << 16);  // 1 Jan 1980, the first DOS date
+  if (year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  return uint32_t(year - 1980) << 25 | uint32_t(tm.tm_mon + 1) << 21 | uint32_t(tm.tm_mday) << 16 |
+         uint32_t(tm.tm_hour) << 11 | uint32_t(tm.tm_min) << 5 | uint32_t(tm.tm_sec / 2);
+}
+
+// --- names -------------------------------------------------------------------------------
+
+// A host name that can stand as its own DOS name: a plain-ASCII 8.3 name.
+bool IsHostShortName(const std::string& host) {
+  if (host.empty() || host.back() == '.' || host == "." || host == "..") return false;
+  for (unsigned char c : host)
+    if (c >= 0x80) return false;
+  return IsValidShortName(host);
+}
+
+// The characters of a host name that can go into an alias, capitals, others as "_".
+std::string AliasChars(const std::string& s, size_t max) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (out.size() == max) break;
+    if (c == ' ' || c == '.') continue;
+    out += c < 0x80 && IsNameChar(c) ? Upper(char(c)) : '_';
+  }
+  return out;
+}
+
+std::string MakeAlias(const std::string& host, std::set<std::string>& taken) {
+  size_t start = host.find_first_not_of('.');
+  std::string name = start == std::string::npos ? "" : host.substr(start);
+  size_t dot = name.rfind('.');
+  std::string base = AliasChars(name.substr(0, dot), 8);
+  std::string ext = dot == std::string::npos ? "" : AliasChars(name.substr(dot + 1), 3);
+  if (base.empty()) base = "_";
+  for (int n = 1;; ++n) {
+    std::string tail = "~" + std::to_string(n);
+    std::string alias = base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
+    if (taken.insert(alias).second) return alias;
+  }
+}
+
+// One component of a DOS path as DOS keeps it: capitals, the name cut to 8 characters and
+// the extension to 3. Empty when it cannot be a DOS name.
+std::string NormalizeComponent(const std::string& comp, bool wildcards) {
+  std::string base, ext;
+  SplitExt(comp, base, ext);
+  if (base.empty() || ext.find('.') != std::string::npos) return "";
+  for (unsigned char c : base + ext) {
+    bool wild = c == '*' || c == '?';
+    // Bytes above 7Fh are refused: they would make host names that list back as aliases.
+    if (c >= 0x80 || (wild ? !wildcards : !IsNameChar(c))) return "";
+  }
+  base = Upper(base.substr(0, 8));
+  ext = Upper(ext.substr(0, 3));
+  return ext.empty() ? base : base + "." + ext;
+}
+
+struct HostEntry {
+  std::string host;  // name in the host directory
+  std::string dos;   // its DOS name or alias
+  struct stat st {};
+};
+
+// Valid 8.3 names claim their capitals first, in host-name order; the rest (long names,
+// invalid ones, the second of two names equal without case) get aliases in the same order.
+void AssignDosNames(std::vector<HostEntry>& entries) {
+  std::set<std::string> taken;
+  for (HostEntry& e : entries)
+    if (IsHostShortName(e.host) && taken.insert(Upper(e.host)).second) e.dos = Upper(e.host);
+  for (HostEntry& e : entries)
+    if (e.dos.empty()) e.dos = MakeAlias(e.host, taken);
+}
+
+// The entries of a host directory with their DOS names, sorted by DOS name. Entries that
+// cannot be looked at (dangling links) do not exist for DOS.
+std::vector<HostEntry> ListHostDir(const std::string& dir) {
+  std::vector<HostEntry> entries;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return entries;
+  while (const dirent* de = readdir(d)) {
+    HostEntry e;
+    e.host = de->d_name;
+    if (e.host == "." || e.host == "..") continue;
+    if (stat(Join(dir, e.host).c_str(), &e.st) == 0) entries.push_back(std::move(e));
+  }
+  closedir(d);
+  auto by = [](auto key) { return [key](const HostEntry& a, const HostEntry& b) { return a.*key < b.*key; }; };
+  std::sort(entries.begin(), entries.end(), by(&HostEntry::host));
+  AssignDosNames(entries);
+  std::sort(entries.begin(), entries.end(), by(&HostEntry::dos));
+  return entries;
+}
+
+std::optional<HostEntry> FindEntry(const std::string& dir, const std::string& dosName) {
+  for (HostEntry& e : ListHostDir(dir))
+    if (e.dos == dosName) return std::move(e);
+  return std::nullopt;
+}
+
+// A DOS path taken apart: the drive and the components from its root, "." and ".." applied.
+struct DosPath {
+  int drive = 0;
+  std::vector<std::string> parts;
+};
+
+// What a DOS path names on the host. The directories leading to it exist; the last
+// component may not (then hostName is the DOS name it would be created under).
+struct Target {
+  int drive = 0;
+  std::vector<std::string> parts;  // DOS names; existing ones as the directory lists them
+  std::string hostDir;             // the directory holding the last component
+  std::string hostName;            // empty for the root itself
+  bool exists = false;
+  struct stat st {};
+
+  std::string HostPath() const { return hostName.empty() ? hostDir : Join(hostDir, hostName); }
+  bool IsDir() const { return exists && S_ISDIR(st.st_mode); }
+  bool IsRoot() const { return parts.empty(); }
+};
+
+std::string DosDir(int drive, const std::vector<std::string>& parts) {
+  std::string s = std::string(1, char('A' + drive)) + ":\\";
+  for (size_t i = 0; i < parts.size(); ++i) s += (i ? "\\" : "") + parts[i];
+  return s;
+}
+
 }  // namespace
+
+// --- the drives --------------------------------------------------------------------------
+
+struct OpenFile {
+  int fd = -1;
+  OpenMode mode = OpenMode::Read;
+};
+
+struct Drive {
+  DriveMap map;
+  std::vector<std::string> cwd;  // DOS names from the root
+};
+
+struct DriveDos::Impl {
+  DosSetup setup;
+  std::array<std::optional<Drive>, 26> drives;
+  int current = 2;
+  std::map<int, OpenFile> files;
+
+  Drive* DriveAt(int drive) {
+    return drive >= 0 && drive < 26 && drives[drive] ? &*drives[drive] : nullptr;
+  }
+
+  int Parse(const std::string& path, bool pattern, DosPath& out) {
+    if (path.empty() || path.find('\0') != std::string::npos) return doserr::PathNotFound;
+    std::string rest = path;
+    out.drive = current;
+    if (rest.size() >= 2 && rest[1] == ':') {
+      char letter = Upper(rest[0]);
+      if (letter < 'A' || letter > 'Z') return doserr::PathNotFound;
+      out.drive = letter - 'A';
+      rest.erase(0, 2);
+    }
+    Drive* d = DriveAt(out.drive);
+    if (!d) return doserr::PathNotFound;
+    out.parts.clear();
+    if (rest.empty() || !IsSeparator(rest[0])) out.parts = d->cwd;
+    std::vector<std::string> comps;
+    for (size_t i = 0; i < rest.size();) {
+      size_t j = i;
+      while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+      if (j > i) comps.push_back(rest.substr(i, j - i));
+      i = j + 1;
+    }
+    for (size_t i = 0; i < comps.size(); ++i) {
+      if (comps[i] == ".") continue;
+      if (comps[i] == "..") {
+        if (!out.parts.empty()) out.parts.pop_back();  // ".." stops at the root
+        continue;
+      }
+      std::string name = NormalizeComponent(comps[i], pattern && i + 1 == comps.size());
+      if (name.empty()) return doserr::PathNotFound;
+      out.parts.push_back(name);
+    }
+    return doserr::None;
+  }
+
+  // The one resolver: every operation on a path goes through here. With `pattern` the last
+  // component is a search mask and is not looked up.
+  int Locate(const std::string& path, Target& t, bool pattern = false) {
+    DosPath p;
+    if (int e = Parse(path, pattern, p)) return e;
+    t = Target{};
+    t.drive = p.drive;
+    t.parts = p.parts;
+    t.hostDir = drives[p.drive]->map.root;
+    if (stat(t.hostDir.c_str(), &t.st) != 0 || !S_ISDIR(t.st.st_mode)) return doserr::PathNotFound;
+    if (t.parts.empty()) {
+      t.exists = !pattern;
+      return doserr::None;
+    }
+    for (size_t i = 0; i + 1 < t.parts.size(); ++i) {
+      auto e = FindEntry(t.hostDir, t.parts[i]);
+      if (!e || !S_ISDIR(e->st.st_mode)) return doserr::PathNotFound;
+      t.parts[i] = e->dos;
+      t.hostDir = Join(t.hostDir, e->host);
+    }
+    t.hostName = t.parts.back();
+    if (pattern) return doserr::None;
+    if (auto e = FindEntry(t.hostDir, t.parts.back())) {
+      t.hostName = e->host;
+      t.st = e->st;
+      t.exists = true;
+    }
+    return doserr::None;
+  }
+
+  bool ReadOnlyDrive(const Target& t) { return drives[t.drive]->map.readOnly; }
+  bool ReadOnlyFile(const Target& t) { return ReadOnlyDrive(t) || !Writable(t.st); }
+
+  uint8_t Attributes(const HostEntry& e, bool readOnlyDrive) {
+    uint8_t a = 0;
+    if (S_ISDIR(e.st.st_mode)) {
+      a |= fattr::Directory;
+    } else {
+      a |= fattr::Archive;
+      if (readOnlyDrive || !Writable(e.st)) a |= fattr::ReadOnly;
+    }
+    if (e.host[0] == '.') a |= fattr::Hidden;
+    return a;
+  }
+
+  int AddHandle(int fd, OpenMode mode, int& handle) {
+    for (int h = kFirstHandle; h < kFirstHandle + kMaxHandles; ++h) {
+      if (files.count(h)) continue;
+      files[h] = {fd, mode};
+      handle = h;
+      return doserr::None;
+    }
+    ::close(fd);
+    return doserr::TooManyOpenFiles;
+  }
+
+  OpenFile* FileAt(int handle) {
+    auto it = files.find(handle);
+    return it == files.end() ? nullptr : &it->second;
+  }
+};
+
+DriveDos::DriveDos(DosSetup setup) : impl_(new Impl) {
+  impl_->setup = std::move(setup);
+  for (DriveMap map : impl_->setup.drives) {
+    map.letter = Upper(map.letter);
+    if (map.letter < 'A' || map.letter > 'Z') continue;
+    while (map.root.size() > 1 && map.root.back() == '/') map.root.pop_back();
+    impl_->drives[map.letter - 'A'] = Drive{map, {}};
+  }
+  impl_->current = Upper(impl_->setup.currentDrive) - 'A';
+}
+
+DriveDos::~DriveDos() {
+  for (auto& [handle, file] : impl_->files) ::close(file.fd);
+  delete impl_;
+}
+
+std::string DriveDos::ProgramPath() { return impl_->setup.programPath; }
+std::vector<std::string> DriveDos::Arguments() { return impl_->setup.arguments; }
+void DriveDos::SetArguments(std::vector<std::string> arguments) {
+  impl_->setup.arguments = std::move(arguments);
+}
+
+// --- current drive and directory ---------------------------------------------------------
+
+int DriveDos::CurrentDrive() { return impl_->current; }
+
+int DriveDos::SetCurrentDrive(int drive) {
+  if (!impl_->DriveAt(drive)) return doserr::InvalidDrive;
+  impl_->current = drive;
+  return doserr::None;
+}
+
+int DriveDos::CurrentDir(int drive, std::string& dir) {
+  Drive* d = impl_->DriveAt(drive);
+  if (!d) return doserr::InvalidDrive;
+  dir = DosDir(drive, d->cwd);
+  return doserr::None;
+}
+
+int DriveDos::ChangeDir(const std::string& path) {
+  Target t;
+  if (int e = impl_->Locate(path, t)) return e;
+  if (!t.IsDir()) return doserr::PathNotFound;
+  impl_->drives[t.drive]->cwd = t.parts;
+  return doserr::None;
+}
+
+int DriveDos::MakeDir(const std::string& path) {
+  Target t;
+  if (int e = impl_->Locate(path, t)) return e;
+  if (t.exists || impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
+  if (::mkdir(t.HostPath().c_str(), 0777) != 0) return FromErrno(errno, doserr::AccessDenied);
+  return doserr::None;
+}
+
+int DriveDos::RemoveDir(const std::string& path) {
+  Target t;
+  if (int e = impl_->Locate(path, t)) return e;
+  if (!t.IsDir()) return doserr::PathNotFound;
+  if (t.parts == impl_->drives[t.drive]->cwd) return doserr::RemoveCurrentDir;
+  if (t.IsRoot() || impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
+  if (::rmdir(t.HostPath().c_str()) != 0) return FromErrno(errno, doserr::AccessDenied);
+  return doserr::None;
+}
+
+// --- directory search --------------------------------------------------------------------
+
+int DriveDos::FindFirst(const std::string& pattern, uint8_t attr, SearchRec& search) {
+  search = SearchRec{};
+  Target t;
+  if (int e = impl_->Locate(pattern, t, true)) return e;
+  if (t.IsRoot()) return doserr::PathNotFound;  // a search needs a name to match
+  if (attr == fattr::VolumeId) return doserr::NoMoreFiles;  // no volume labels
+  const std::string& mask = t.parts.back();
+  const uint8_t special = fattr::Hidden | fattr::System | fattr::Directory;
+  auto wanted = [&](const std::string& name, uint8_t a) {
+    return (a & special & ~attr) == 0 && WildcardMatch(mask, name);
+  };
+  if (t.parts.size() > 1) {
+    struct stat dir {};
+    stat(t.hostDir.c_str(), &dir);
+    for (const char* dot : {".", ".."})
+      if (wanted(dot, fattr::Directory))
+        search.pending.push_back({dot, fattr::Directory, 0, PackTime(dir.st_mtime)});
+  }
+  bool readOnlyDrive = impl_->ReadOnlyDrive(t);
+  for (const HostEntry& e : ListHostDir(t.hostDir)) {
+    uint8_t a = impl_->Attributes(e, readOnlyDrive);
+    if (!wanted(e.dos, a)) continue;
+    uint32_t size = S_ISDIR(e.st.st_mode) ? 0 : Clamp32(e.st.st_size);
+    search.pending.push_back({e.dos, a, size, PackTime(e.st.st_mtime)});
+  }
+  return FindNext(search);
+}
+
+int DriveDos::FindNext(SearchRec& search) {
+  if (search.next >= search.pending.size()) return doserr::NoMoreFiles;
+  search.entry = search.pending[search.next++];
+  return doserr::None;
+}
+
+// --- files -------------------------------------------------------------------------------
+
+int DriveDos::Open(const std::string& path, OpenMode mode, int& handle) {
+  Target t;
+  if (int e = impl_->Locate(path, t)) return e;
+  if (!t.exists) return doserr::FileNotFound;
+  if (!S_ISREG(t.st.st_mode)) return doserr::AccessDenied;  // directories, devices, pipes
+  if (mode != OpenMode::Read && impl_->ReadOnlyFile(t)) return doserr::AccessDenied;
+  int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
+  int fd = ::open(t.HostPath().c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
+  return impl_->AddHandle(fd, mode, handle);
+}
+
+int DriveDos::Create(const std::string& path, int& handle) {
+  Target t;
+  if (int e = impl_->Locate(path, t)) return e;
+  if (impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
+  int fd;
+  if (t.exists) {
+    if (!S_ISREG(t.st.st_mode) || !Writable(t.st)) return doserr::AccessDenied;
+    fd = ::open(t.HostPath().c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+  } else {
+    // O_EXCL: a new name never follows a link that DOS cannot see
+    fd = ::open(t.HostPath().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
+  return impl_->AddHandle(fd, OpenMode::ReadWrite, handle);
+}
+
+int DriveDos::Read(int handle, void* buffer, uint32_t count, uint32_t& done) {
+  done = 0;
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  if (f->mode == OpenMode::Write) return doserr::AccessDenied;
+  while (done < count) {
+    ssize_t n = ::read(f->fd, static_cast<char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return doserr::ReadFault;
+    if (n == 0) break;
+    done += uint32_t(n);
+  }
+  return doserr::None;
+}
+
+int DriveDos::Write(int handle, const void* buffer, uint32_t count, uint32_t& done) {
+  done = 0;
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  if (f->mode == OpenMode::Read) return doserr::AccessDenied;
+  while (done < count) {
+    ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;  // disk full
+    if (n < 0) return doserr::WriteFault;
+    done += uint32_t(n);
+  }
+  return doserr::None;
+}
+
+int DriveDos::Seek(int handle, uint32_t position) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  if (::lseek(f->fd, off_t(position), SEEK_SET) < 0) return doserr::InvalidFunction;
+  return doserr::None;
+}
+
+int DriveDos::Tell(int handle, uint32_t& position) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+  if (pos < 0) return doserr::InvalidFunction;
+  position = Clamp32(pos);
+  return doserr::None;
+}
+
+int DriveDos::FileSize(int handle, uint32_t& size) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  struct stat st {};
+  if (::fstat(f->fd, &st) != 0) return doserr::ReadFault;
+  size = Clamp32(st.st_size);
+  return doserr::None;
+}
+
+int DriveDos::Truncate(int handle) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  if (f->mode == OpenMode::Read) return doserr::AccessDenied;
+  off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+  if (pos < 0 || ::ftruncate(f->fd, pos) != 0) return doserr::WriteFault;
+  return doserr::None;
+}
+
+int DriveDos::Close(int handle) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  ::close(f->fd);
+  impl_->files.erase(handle);
+  return doserr::None;
+}
+
+int DriveDos::Rename(const std::string& from, const std::string& to) {
+  Target a, b;
+  if (int e = impl_->Locate(from, a)) return e;
+  if (int e = impl_->Locate(to, b)) return e;
+  if (a.drive != b.drive) return doserr::NotSameDevice;
+  if (!a.exists) return doserr::FileNotFound;
+  if (b.exists || a.IsRoot() || impl_->ReadOnlyDrive(a)) return doserr::AccessDenied;
+  int r = ::renameat2(AT_FDCWD, a.HostPath().c_str(), AT_FDCWD, b.HostPath().c_str(),
+                      RENAME_NOREPLACE);
+  if (r != 0 && (errno == EINVAL || errno == ENOSYS))  // file systems without NOREPLACE
+    r = ::rename(a.HostPath().c_str(), b.HostPath().c_str());
+  return r == 0 ? doserr::None : FromErrno(errno, doserr::AccessDenied);
+}
+
+int DriveDos::Replace(const std::string& from, const std::string& to) {
+  Target a, b;
+  if (int e = impl_->Locate(from, a)) return e;
+  if (int e = impl_->Locate(to, b)) return e;
+  if (a.drive != b.drive) return doserr::NotSameDevice;
+  if (!a.exists) return doserr::FileNotFound;
+  if (a.IsDir() || b.IsDir() || impl_->ReadOnlyDrive(a)) return doserr::AccessDenied;
+  if (b.exists && !Writable(b.st)) return doserr::AccessDenied;
+  if (::rename(a.HostPath().c_str(), b.HostPath().c_str()) != 0)
+    return FromErrno(errno, doserr::AccessDenied);
+  return doserr::None;
+}
+
+int DriveDos::Delete(const std::string& path) {
+  Target t;
+  if (int e = impl_->Locate(path, t)) return e;
+  if (!t.exists) return doserr::FileNotFound;
+  if (t.IsDir() || impl_->ReadOnlyFile(t)) return doserr::AccessDenied;
+  if (::unlink(t.HostPath().c_str()) != 0) return FromErrno(errno, doserr::AccessDenied);
+  return doserr::None;
+}
+
+// --- environment, media, memory, names ---------------------------------------------------
+
+std::string DriveDos::GetEnv(const std::string& name) {
+  for (const auto& [key, value] : impl_->setup.environment)
+    if (Upper(key) == Upper(name)) return value;
+  return "";
+}
+
+std::vector<std::string> DriveDos::Environment() {
+  std::vector<std::string> out;
+  for (const auto& [key, value] : impl_->setup.environment) out.push_back(key + "=" + value);
+  return out;
+}
+
+int DriveDos::MediaDescriptor(int drive, uint8_t& descriptor) {
+  Drive* d = impl_->DriveAt(drive);
+  if (!d) return doserr::InvalidDrive;
+  descriptor = d->map.cdrom ? 0 : 0xF8;
+  return doserr::None;
+}
+
+uint32_t DriveDos::LargestFreeBlock() { return kFreeBlock; }
+
+std::string DriveDos::FullPath(const std::string& path) {
+  DosPath p;
+  if (impl_->Parse(path, true, p)) return "";
+  // Existing components take the name the directory lists them under; the rest stay as given.
+  std::string dir = impl_->drives[p.drive]->map.root;
+  for (std::string& part : p.parts) {
+    auto e = FindEntry(dir, part);
+    if (!e) break;
+    part = e->dos;
+    dir = Join(dir, e->host);
+  }
+  return DosDir(p.drive, p.parts);
+}
+
+std::string DriveDos::HostPath(const std::string& path) {
+  Target t;
+  if (impl_->Locate(path, t)) return "";
+  return t.HostPath();
+}
+
+// --- names -------------------------------------------------------------------------------
 
 bool IsValidShortName(const std::string& name) {
   if (name == "." || name == "..") return true;
@@ -41,13 +647,14 @@ bool IsValidShortName(const std::string& name) {
   return true;
 }
 
+// DOS compares the 11-character forms: "?" matches any character or the blank padding, "*"
+// stands for "?" up to the end of its part, and a pattern without "." has a blank extension
+// (so "*" matches only names without one; "*.*" matches all).
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
-  std::string pn, pe, nn, ne;
-  SplitExt(pattern, pn, pe);
-  SplitExt(name, nn, ne);
-  if (pattern.find('.') == std::string::npos && pn.find('*') != std::string::npos)
-    return MatchPart(pn, nn);  // "*" alone matches every name, with or without extension
-  return MatchPart(pn, nn) && MatchPart(pe, ne);
+  std::string p = FcbForm(pattern), n = FcbForm(name);
+  for (size_t i = 0; i < p.size(); ++i)
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  return true;
 }
 
 }  // namespace platform::host

@@ -1,0 +1,327 @@
+#include "platform/host/drives.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace fs = std::filesystem;
+using namespace platform;
+using platform::host::DriveDos;
+
+namespace {
+
+void Put(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string Get(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two drives on a temp dir: C: (with C:\QX current) and a read-only CD-ROM D:; a file
+// "secret.txt" sits next to the drive roots, where no DOS path may reach it.
+class Drives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qx_drives_XXXXXX";
+    base_ = mkdtemp(tmpl);
+    c_ = base_ / "c";
+    fs::create_directories(c_ / "qx");
+    fs::create_directories(base_ / "d");
+    Put(base_ / "secret.txt", "secret");
+    Put(c_ / "qx" / "qx.cfg", "config");
+    host::DosSetup setup;
+    setup.drives = {{'C', c_.string()}, {'d', (base_ / "d").string(), true, true}};
+    setup.environment = {{"COMSPEC", "Z:\\COMMAND.COM"}, {"Path", "Z:\\"}};
+    dos_ = std::make_unique<DriveDos>(setup);
+    ASSERT_EQ(dos_->ChangeDir("C:\\QX"), 0);
+  }
+  void TearDown() override {
+    dos_.reset();
+    fs::permissions(base_, fs::perms::all, fs::perm_options::add);
+    fs::remove_all(base_);
+  }
+
+  // The names of a search, in order, with attributes in hex.
+  std::string List(const std::string& pattern, uint8_t attr) {
+    SearchRec s;
+    std::string out;
+    for (int e = dos_->FindFirst(pattern, attr, s); e == 0; e = dos_->FindNext(s)) {
+      char hex[8];
+      snprintf(hex, sizeof hex, ":%02X", s.Attr());
+      out += (out.empty() ? "" : " ") + s.Name() + hex;
+    }
+    return out;
+  }
+
+  std::string ReadAll(const std::string& path) {
+    int h = -1;
+    if (dos_->Open(path, OpenMode::Read, h) != 0) return "<error>";
+    char buf[64];
+    uint32_t done = 0;
+    dos_->Read(h, buf, sizeof buf, done);
+    dos_->Close(h);
+    return std::string(buf, done);
+  }
+
+  fs::path base_, c_;
+  std::unique_ptr<DriveDos> dos_;
+};
+
+TEST(DosNames, WildcardMatchesAsDos) {
+  struct Case {
+    const char *pattern, *name;
+    bool match;
+  } cases[] = {
+      {"*.*", "FOO.TXT", true},   {"*.*", "FOO", true},         {"*", "FOO", true},
+      {"*", "FOO.TXT", false},    {"*.", "FOO", true},          {"*.", "FOO.TXT", false},
+      {"*.wad", "DOOM.WAD", true}, {"*.WAD", "DOOM.WADX", true}, {"*.WAD", "DOOM.WA", false},
+      {"?", "A", true},           {"??", "A", true},            {"?", "AB", false},
+      {"A?C", "ABC", true},       {"A?C", "AC", false},         {"D*M.WAD", "DOOM2.WAD", true},
+      {"DOOM?.*", "DOOM2.WAD", true}, {"DOOM?.*", "DOOM22.WAD", false},
+      {"LONGFILENAME.WAD", "LONGFILE.WAD", true}, {"*.*", ".", true}, {"*.*", "..", true},
+      {"*.W?D", "X.WD", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(host::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+}
+
+TEST_F(Drives, HostNamesGetCapitalsOrStableAliases) {
+  for (const char* n : {"readme.txt", "LongFileName.wad", "longfilename2.wad", "Doom.wad",
+                        "DOOM.WAD", "a+b.txt", "caf\xC3\xA9.txt", "x.y.z"})
+    Put(c_ / "qx" / n, n);
+  EXPECT_EQ(List("C:\\QX\\*.*", 0),
+            "A_B~1.TXT:20 CAF__~1.TXT:20 DOOM.WAD:20 DOOM~1.WAD:20 LONGFI~1.WAD:20 "
+            "LONGFI~2.WAD:20 QX.CFG:20 README.TXT:20 XY~1.Z:20");
+  struct Case {
+    const char *dos, *host;
+  } cases[] = {
+      {"C:\\QX\\README.TXT", "readme.txt"},      {"c:\\qx\\readme.txt", "readme.txt"},
+      {"LONGFI~1.WAD", "LongFileName.wad"},      {"longfi~2.wad", "longfilename2.wad"},
+      {"DOOM.WAD", "DOOM.WAD"},                  {"doom~1.wad", "Doom.wad"},
+      {"C:/QX/A_B~1.TXT", "a+b.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadAll(c.dos), c.host) << c.dos;
+    EXPECT_EQ(dos_->HostPath(c.dos), (c_ / "qx" / c.host).string()) << c.dos;
+  }
+  EXPECT_EQ(dos_->FullPath("c:longfi~1.wad"), "C:\\QX\\LONGFI~1.WAD");
+  EXPECT_EQ(dos_->FullPath("..\\qx\\.\\new.txt"), "C:\\QX\\NEW.TXT");
+  EXPECT_EQ(dos_->FullPath("C:\\QX\\LONGFILENAME.WAD"), "C:\\QX\\LONGFILE.WAD");  // DOS cuts to 8.3
+}
+
+TEST_F(Drives, CreatedNamesAreCapitalsAndReuseOtherCase) {
+  int h = -1;
+  ASSERT_EQ(dos_->Create("new.txt", h), 0);
+  uint32_t done = 0;
+  EXPECT_EQ(dos_->Write(h, "abc", 3, done), 0);
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(dos_->Close(h), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "NEW.TXT"), "abc");
+  ASSERT_EQ(dos_->Create("QX.CFG", h), 0);  // the host file is qx.cfg: truncated, not doubled
+  dos_->Close(h);
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "");
+  EXPECT_FALSE(fs::exists(c_ / "qx" / "QX.CFG"));
+  ASSERT_EQ(dos_->MakeDir("C:\\Saves"), 0);
+  EXPECT_TRUE(fs::is_directory(c_ / "SAVES"));
+}
+
+TEST_F(Drives, SearchReturnsDotsDirectoriesAndHiddenOnlyWhenAsked) {
+  fs::create_directories(c_ / "qx" / "sub");
+  Put(c_ / "qx" / ".hidden", "h");
+  Put(c_ / "qx" / "ro.txt", "12345");
+  fs::permissions(c_ / "qx" / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(List("C:\\QX\\*.*", 0), "QX.CFG:20 RO.TXT:21");
+  EXPECT_EQ(List("C:\\QX\\*.*", fattr::Directory), ".:10 ..:10 QX.CFG:20 RO.TXT:21 SUB:10");
+  EXPECT_EQ(List("C:\\QX\\*.*", fattr::Hidden), "HIDDEN~1:22 QX.CFG:20 RO.TXT:21");
+  EXPECT_EQ(List("C:\\*.*", fattr::AnyFile), "QX:10");  // no dots in a root
+  EXPECT_EQ(List("C:\\QX\\*", fattr::AnyFile), ".:10 ..:10 HIDDEN~1:22 SUB:10");
+  SearchRec s;
+  ASSERT_EQ(dos_->FindFirst("ro.txt", 0, s), 0);
+  EXPECT_EQ(s.Size(), 5u);
+  EXPECT_GT(s.entry.time >> 25, 30u);  // a date after 2010
+  EXPECT_EQ(dos_->FindNext(s), doserr::NoMoreFiles);
+  EXPECT_EQ(dos_->FindFirst("C:\\QX\\*.WAD", fattr::AnyFile, s), doserr::NoMoreFiles);
+  EXPECT_EQ(dos_->FindFirst("C:\\NONE\\*.*", fattr::AnyFile, s), doserr::PathNotFound);
+  EXPECT_EQ(dos_->FindFirst("C:\\QX\\*.*", fattr::VolumeId, s), doserr::NoMoreFiles);
+}
+
+TEST_F(Drives, HostilePathsStayInsideTheDrives) {
+  const std::string secret = (base_ / "secret.txt").string();
+  struct Case {
+    std::string path;
+    int error;
+  } cases[] = {
+      {"C:\\..\\..\\SECRET.TXT", doserr::FileNotFound},  // ".." stops at C:\ .
+      {"..\\..\\..\\etc\\passwd", doserr::PathNotFound},
+      {"C:\\QX\\/etc/passwd", doserr::PathNotFound},
+      {"C:" + secret, doserr::PathNotFound},
+      {"C:\\QX\\" + secret, doserr::PathNotFound},
+      {std::string("C:\\QX\\QX.CFG\0/x", 15), doserr::PathNotFound},
+      {"C:\\QX\\A:B", doserr::PathNotFound},
+      {"C:\\QX\\...\\QX.CFG", doserr::PathNotFound},
+      {"Q:\\QX.CFG", doserr::PathNotFound},
+      {"", doserr::PathNotFound},
+  };
+  for (const Case& c : cases) {
+    int h = -1;
+    EXPECT_EQ(dos_->Open(c.path, OpenMode::Read, h), c.error) << c.path;
+    if (dos_->Create(c.path, h) == 0) dos_->Close(h);
+    std::string host = dos_->HostPath(c.path);
+    EXPECT_TRUE(host.empty() || host.rfind(c_.string() + "/", 0) == 0) << c.path << " -> " << host;
+  }
+  EXPECT_TRUE(fs::exists(c_ / "SECRET.TXT"));  // the one that resolved, inside C:
+  EXPECT_EQ(Get(secret), "secret");
+  EXPECT_EQ(dos_->ChangeDir("C:\\..\\.."), 0);
+  std::string dir;
+  EXPECT_EQ(dos_->CurrentDir(2, dir), 0);
+  EXPECT_EQ(dir, "C:\\");
+  EXPECT_EQ(dos_->HostPath("C:\\..\\"), c_.string());
+}
+
+TEST_F(Drives, OperationsReturnDosErrors) {
+  fs::create_directories(c_ / "qx" / "sub");
+  Put(c_ / "qx" / "sub" / "f", "");
+  fs::create_directories(c_ / "empty");
+  Put(c_ / "qx" / "ro.txt", "r");
+  fs::permissions(c_ / "qx" / "ro.txt", fs::perms::owner_read);
+  Put(base_ / "d" / "track.dat", "cd");
+  int h = -1;
+  struct Case {
+    const char* what;
+    std::function<int()> op;
+    int error;
+  } cases[] = {
+      {"open missing", [&] { return dos_->Open("NONE.TXT", OpenMode::Read, h); }, 2},
+      {"open in missing dir", [&] { return dos_->Open("NODIR\\X", OpenMode::Read, h); }, 3},
+      {"open through a file", [&] { return dos_->Open("QX.CFG\\X", OpenMode::Read, h); }, 3},
+      {"open directory", [&] { return dos_->Open("SUB", OpenMode::Read, h); }, 5},
+      {"open read-only for writing", [&] { return dos_->Open("RO.TXT", OpenMode::Write, h); }, 5},
+      {"open wildcard", [&] { return dos_->Open("*.CFG", OpenMode::Read, h); }, 3},
+      {"create over read-only", [&] { return dos_->Create("ro.txt", h); }, 5},
+      {"create over directory", [&] { return dos_->Create("SUB", h); }, 5},
+      {"create on cdrom", [&] { return dos_->Create("D:\\NEW", h); }, 5},
+      {"write-open on cdrom", [&] { return dos_->Open("D:\\TRACK.DAT", OpenMode::ReadWrite, h); }, 5},
+      {"delete on cdrom", [&] { return dos_->Delete("D:\\TRACK.DAT"); }, 5},
+      {"delete missing", [&] { return dos_->Delete("NONE"); }, 2},
+      {"delete directory", [&] { return dos_->Delete("SUB"); }, 5},
+      {"delete read-only", [&] { return dos_->Delete("RO.TXT"); }, 5},
+      {"rename missing", [&] { return dos_->Rename("NONE", "X"); }, 2},
+      {"rename onto existing", [&] { return dos_->Rename("RO.TXT", "qx.cfg"); }, 5},
+      {"rename to other drive", [&] { return dos_->Rename("QX.CFG", "D:\\QX.CFG"); }, 17},
+      {"rename into missing dir", [&] { return dos_->Rename("QX.CFG", "NODIR\\QX.CFG"); }, 3},
+      {"replace to other drive", [&] { return dos_->Replace("QX.CFG", "D:\\TRACK.DAT"); }, 17},
+      {"replace missing", [&] { return dos_->Replace("NONE", "QX.CFG"); }, 2},
+      {"replace a directory", [&] { return dos_->Replace("QX.CFG", "SUB"); }, 5},
+      {"mkdir existing", [&] { return dos_->MakeDir("c:\\qx\\SUB"); }, 5},
+      {"mkdir in missing dir", [&] { return dos_->MakeDir("NODIR\\SUB"); }, 3},
+      {"rmdir not empty", [&] { return dos_->RemoveDir("SUB"); }, 5},
+      {"rmdir missing", [&] { return dos_->RemoveDir("NODIR"); }, 3},
+      {"rmdir a file", [&] { return dos_->RemoveDir("QX.CFG"); }, 3},
+      {"rmdir current", [&] { return dos_->RemoveDir("C:\\QX"); }, 16},
+      {"chdir missing", [&] { return dos_->ChangeDir("NODIR"); }, 3},
+      {"chdir to a file", [&] { return dos_->ChangeDir("QX.CFG"); }, 3},
+      {"chdir unmapped", [&] { return dos_->ChangeDir("Q:\\"); }, 3},
+      {"drive unmapped", [&] { return dos_->SetCurrentDrive(16); }, 15},
+      {"close bad handle", [&] { return dos_->Close(4); }, 6},
+      {"read bad handle", [&] { uint32_t d; return dos_->Read(99, &d, 1, d); }, 6},
+      {"rmdir empty", [&] { return dos_->RemoveDir("\\EMPTY"); }, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.op(), c.error) << c.what;
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "config");
+  EXPECT_EQ(Get(base_ / "d" / "track.dat"), "cd");
+  std::string dir;
+  EXPECT_EQ(dos_->CurrentDir(16, dir), doserr::InvalidDrive);
+  uint8_t media = 1;
+  EXPECT_EQ(dos_->MediaDescriptor(16, media), doserr::InvalidDrive);
+  EXPECT_EQ(dos_->MediaDescriptor(2, media), 0);
+  EXPECT_EQ(media, 0xF8);
+  EXPECT_EQ(dos_->MediaDescriptor(3, media), 0);
+  EXPECT_EQ(media, 0);
+}
+
+TEST_F(Drives, HandlesReadWriteSeekAndTruncate) {
+  int h = -1;
+  ASSERT_EQ(dos_->Create("C:\\QX\\DATA.BIN", h), 0);
+  EXPECT_EQ(h, 5);
+  uint32_t done = 0, pos = 0, size = 0;
+  EXPECT_EQ(dos_->Write(h, "0123456789", 10, done), 0);
+  EXPECT_EQ(dos_->Seek(h, 20), 0);  // past the end
+  EXPECT_EQ(dos_->Write(h, "X", 1, done), 0);
+  EXPECT_EQ(dos_->FileSize(h, size), 0);
+  EXPECT_EQ(size, 21u);
+  EXPECT_EQ(dos_->Seek(h, 4), 0);
+  char buf[8] = {};
+  EXPECT_EQ(dos_->Read(h, buf, 3, done), 0);
+  EXPECT_EQ(std::string(buf, done), "456");
+  EXPECT_EQ(dos_->Tell(h, pos), 0);
+  EXPECT_EQ(pos, 7u);
+  EXPECT_EQ(dos_->Truncate(h), 0);
+  EXPECT_EQ(dos_->Read(h, buf, 8, done), 0);
+  EXPECT_EQ(done, 0u);  // end of file: no error, nothing read
+  EXPECT_EQ(dos_->Close(h), 0);
+  EXPECT_EQ(dos_->Close(h), doserr::InvalidHandle);
+  EXPECT_EQ(Get(c_ / "qx" / "DATA.BIN"), "0123456");
+
+  int r = -1;
+  ASSERT_EQ(dos_->Open("data.bin", OpenMode::Read, r), 0);
+  EXPECT_EQ(dos_->Write(r, "x", 1, done), doserr::AccessDenied);
+  EXPECT_EQ(dos_->Truncate(r), doserr::AccessDenied);
+  dos_->Close(r);
+}
+
+TEST_F(Drives, RenameAndReplaceKeepHostNames) {
+  Put(c_ / "qx" / "new.tmp", "new");
+  EXPECT_EQ(dos_->Replace("NEW.TMP", "QX.CFG"), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "new");  // replaced in place, under its own host name
+  EXPECT_FALSE(fs::exists(c_ / "qx" / "new.tmp"));
+  EXPECT_EQ(dos_->MakeDir("\\SAVE"), 0);
+  EXPECT_EQ(dos_->Rename("qx.cfg", "\\SAVE\\OLD.CFG"), 0);
+  EXPECT_EQ(Get(c_ / "SAVE" / "OLD.CFG"), "new");
+}
+
+TEST_F(Drives, CurrentDirectoryIsPerDrive) {
+  fs::create_directories(c_ / "Games" / "Doom");
+  EXPECT_EQ(dos_->ChangeDir("D:\\"), 0);
+  EXPECT_EQ(dos_->CurrentDrive(), 2);  // a drive in the path does not change the current drive
+  EXPECT_EQ(dos_->ChangeDir("..\\games\\doom"), 0);
+  std::string dir;
+  EXPECT_EQ(dos_->CurrentDir(2, dir), 0);
+  EXPECT_EQ(dir, "C:\\GAMES\\DOOM");
+  Put(c_ / "Games" / "Doom" / "doom.exe", "game");
+  EXPECT_EQ(ReadAll("C:DOOM.EXE"), "game");
+  EXPECT_EQ(dos_->SetCurrentDrive(3), 0);
+  EXPECT_EQ(dos_->CurrentDir(3, dir), 0);
+  EXPECT_EQ(dir, "D:\\");
+  EXPECT_EQ(dos_->FullPath("X.TXT"), "D:\\X.TXT");
+  EXPECT_EQ(dos_->FullPath("C:X.TXT"), "C:\\GAMES\\DOOM\\X.TXT");
+}
+
+TEST_F(Drives, SymbolicLinksInADriveAreFollowed) {
+  fs::create_directories(base_ / "elsewhere");
+  Put(base_ / "elsewhere" / "doom2.wad", "iwad");
+  fs::create_directory_symlink(base_ / "elsewhere", c_ / "doom2");
+  fs::create_symlink(base_ / "missing", c_ / "GONE");
+  EXPECT_EQ(ReadAll("C:\\DOOM2\\DOOM2.WAD"), "iwad");
+  EXPECT_EQ(List("C:\\*.*", fattr::Directory), "DOOM2:10 QX:10");  // the dangling link is not there
+  int h = -1;
+  EXPECT_EQ(dos_->Create("C:\\gone", h), doserr::AccessDenied);  // never created through the link
+  EXPECT_FALSE(fs::exists(base_ / "missing"));
+}
+
+TEST_F(Drives, EnvironmentNamesCompareWithoutCase) {
+  EXPECT_EQ(dos_->GetEnv("comspec"), "Z:\\COMMAND.COM");
+  EXPECT_EQ(dos_->GetEnv("PATH"), "Z:\\");
+  EXPECT_EQ(dos_->GetEnv("TEMP"), "");
+  EXPECT_EQ(dos_->Environment(), (std::vector<std::string>{"COMSPEC=Z:\\COMMAND.COM", "Path=Z:\\"}));
+}
+
+}  // namespace
