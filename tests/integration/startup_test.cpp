@@ -18,12 +18,14 @@ std::vector<uint8_t> ReadHostFile(const std::string& path) {
 }
 
 
-int RunStartup(SimMachine& m) {
-  m.PushKey(13, 28);
-  int code = platform::sim::RunProgram([] {
-    if (shell::Main() != 0) throw platform::sim::Terminated{99};
-  });
-  return code == -1 ? 0 : code;
+// Runs the program up to the main screen, which waits for a key that the script lacks;
+// returns 0 there or the exit code of an earlier stop.
+int RunStartup(SimMachine&) {
+  try {
+    return platform::sim::RunProgram([] { shell::Main(); });
+  } catch (const platform::sim::OutOfInput&) {
+    return 0;
+  }
 }
 
 // Row of the console that starts with the text, or 0.

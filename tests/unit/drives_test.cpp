@@ -1,9 +1,11 @@
 #include "platform/host/drives.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +240,7 @@ TEST_F(Drives, OperationsReturnDosErrors) {
   for (const Case& c : cases) EXPECT_EQ(c.op(), c.error) << c.what;
   EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "config");
   EXPECT_EQ(Get(base_ / "d" / "track.dat"), "cd");
+  EXPECT_EQ(List("D:\\*.*", fattr::AnyFile), "TRACK.DAT:21");  // read-only on a read-only drive
   std::string dir;
   EXPECT_EQ(dos_->CurrentDir(16, dir), doserr::InvalidDrive);
   uint8_t media = 1;
@@ -278,6 +281,38 @@ TEST_F(Drives, HandlesReadWriteSeekAndTruncate) {
   dos_->Close(r);
 }
 
+TEST_F(Drives, HandlesAreReusedFromFive) {
+  int a = -1, b = -1, c = -1;
+  ASSERT_EQ(dos_->Open("QX.CFG", OpenMode::Read, a), 0);
+  ASSERT_EQ(dos_->Open("QX.CFG", OpenMode::Read, b), 0);
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 6);
+  EXPECT_EQ(dos_->Close(a), 0);
+  ASSERT_EQ(dos_->Open("QX.CFG", OpenMode::Read, c), 0);
+  EXPECT_EQ(c, 5);
+}
+
+// A full disk shows as a short count, not as an error; a file size limit gives the same
+// host failure (EFBIG) without needing a small file system.
+TEST_F(Drives, FullDiskGivesAShortWrite) {
+  int h = -1;
+  ASSERT_EQ(dos_->Create("BIG.DAT", h), 0);
+  auto old = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string data(200, 'x');
+  uint32_t done = 0;
+  int error = dos_->Write(h, data.data(), 200, done);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(done, 100u);
+  dos_->Close(h);
+}
+
 TEST_F(Drives, RenameAndReplaceKeepHostNames) {
   Put(c_ / "qx" / "new.tmp", "new");
   EXPECT_EQ(dos_->Replace("NEW.TMP", "QX.CFG"), 0);
@@ -303,6 +338,23 @@ TEST_F(Drives, CurrentDirectoryIsPerDrive) {
   EXPECT_EQ(dir, "D:\\");
   EXPECT_EQ(dos_->FullPath("X.TXT"), "D:\\X.TXT");
   EXPECT_EQ(dos_->FullPath("C:X.TXT"), "C:\\GAMES\\DOOM\\X.TXT");
+}
+
+TEST_F(Drives, HostPathsMapBackToDosPaths) {
+  fs::create_directories(c_ / "Doom Stuff" / "wads");
+  struct Case {
+    fs::path host;
+    std::string dos;
+  } cases[] = {
+      {c_, "C:\\"},
+      {c_ / "Doom Stuff" / "wads", "C:\\DOOMST~1\\WADS"},
+      {c_ / "qx" / "." / "qx.cfg", "C:\\QX\\QX.CFG"},
+      {base_ / "d", "D:\\"},
+      {base_ / "secret.txt", ""},
+      {c_ / "qx" / "none", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos_->DosPathOf(c.host.string()), c.dos) << c.host;
+  EXPECT_EQ(dos_->ChangeDir(dos_->DosPathOf((c_ / "Doom Stuff").string())), 0);
 }
 
 TEST_F(Drives, SymbolicLinksInADriveAreFollowed) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -192,10 +193,11 @@ std::vector<HostEntry> ListHostDir(const std::string& dir) {
     if (stat(Join(dir, e.host).c_str(), &e.st) == 0) entries.push_back(std::move(e));
   }
   closedir(d);
-  auto by = [](auto key) { return [key](const HostEntry& a, const HostEntry& b) { return a.*key < b.*key; }; };
-  std::sort(entries.begin(), entries.end(), by(&HostEntry::host));
+  std::sort(entries.begin(), entries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.host < b.host; });
   AssignDosNames(entries);
-  std::sort(entries.begin(), entries.end(), by(&HostEntry::dos));
+  std::sort(entries.begin(), entries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.dos < b.dos; });
   return entries;
 }
 
@@ -508,6 +510,7 @@ int DriveDos::Write(int handle, const void* buffer, uint32_t count, uint32_t& do
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;  // disk full
     if (n < 0) return doserr::WriteFault;
+    if (n == 0) break;
     done += uint32_t(n);
   }
   return doserr::None;
@@ -632,6 +635,41 @@ std::string DriveDos::HostPath(const std::string& path) {
   Target t;
   if (impl_->Locate(path, t)) return "";
   return t.HostPath();
+}
+
+std::string DriveDos::DosPathOf(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(hostPath, ec);
+  if (ec) return "";
+  std::string best;
+  size_t bestDepth = SIZE_MAX;
+  for (int d = 0; d < 26; ++d) {
+    if (!impl_->drives[d]) continue;
+    fs::path root = fs::weakly_canonical(impl_->drives[d]->map.root, ec);
+    fs::path rel = target.lexically_relative(root);
+    if (ec || rel.empty() || *rel.begin() == "..") continue;
+    std::vector<std::string> parts;
+    std::string dir = root.string();
+    bool found = true;
+    for (const fs::path& comp : rel) {
+      if (comp == ".") continue;
+      auto entries = ListHostDir(dir);
+      auto e = std::find_if(entries.begin(), entries.end(),
+                            [&](const HostEntry& h) { return h.host == comp.string(); });
+      if (e == entries.end()) {
+        found = false;
+        break;
+      }
+      parts.push_back(e->dos);
+      dir = Join(dir, e->host);
+    }
+    if (found && parts.size() < bestDepth) {
+      best = DosDir(d, parts);
+      bestDepth = parts.size();
+    }
+  }
+  return best;
 }
 
 // --- names -------------------------------------------------------------------------------

@@ -60,6 +60,10 @@ class DriveDos : public Dos {
   std::string FullPath(const std::string& path) override;
   std::string HostPath(const std::string& path) override;
 
+  // The DOS path ("C:\GAMES\LONGNA~1") of an existing host file or directory inside a drive,
+  // through the drive whose root is nearest; empty when it lies in no drive.
+  std::string DosPathOf(const std::string& hostPath);
+
   // Change the program's arguments (the host machine sets them from argv).
   void SetArguments(std::vector<std::string> arguments);
 

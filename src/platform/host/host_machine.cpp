@@ -104,23 +104,6 @@ fs::path HostDirOf(const std::vector<DriveMap>& drives, const std::string& dosDi
   return p;
 }
 
-// The DOS current directory that the host working directory lies in, when it does.
-std::pair<char, std::string> CurrentDosDir(const std::vector<DriveMap>& drives) {
-  std::error_code ec;
-  fs::path cwd = fs::current_path(ec);
-  for (const auto& d : drives) {
-    fs::path root = fs::weakly_canonical(d.root, ec);
-    auto rel = cwd.lexically_relative(root);
-    if (!rel.empty() && rel.native().rfind("..", 0) != 0) {
-      std::string dir = std::string(1, d.letter) + ":\\";
-      if (rel != ".") dir += rel.string();
-      for (char& c : dir) c = c == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(c)));
-      return {d.letter, dir};
-    }
-  }
-  return {'C', "C:\\"};
-}
-
 }  // namespace
 
 HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
@@ -269,9 +252,12 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   config.dataHome = XdgDir("XDG_DATA_HOME", ".local/share") + "/qx";
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   DosSetup setup = PrepareDos(config, arguments, DataSource());
-  auto [drive, dir] = CurrentDosDir(setup.drives);
   impl_->dos = std::make_unique<DriveDos>(setup);
-  impl_->dos->SetCurrentDrive(drive - 'A');
+  // Started from a directory inside a drive, QX starts there, as DOS would.
+  std::error_code ec;
+  std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());
+  if (dir.empty()) dir = "C:\\";
+  impl_->dos->SetCurrentDrive(dir[0] - 'A');
   impl_->dos->ChangeDir(dir);
   Install(this);
   signalTerminal = &impl_->terminal;

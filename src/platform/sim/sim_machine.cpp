@@ -300,3 +300,16 @@ std::vector<std::pair<int, int>> SimMachine::Tones() const { return impl_->speak
 int SimMachine::PresentCount() const { return impl_->video.presents_; }
 
 }  // namespace platform::sim
+
+namespace platform::sim {
+
+int RunProgram(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const Terminated& t) {
+    return t.code;
+  }
+  return -1;
+}
+
+}  // namespace platform::sim

@@ -1,0 +1,741 @@
+#include "platform/host/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/host/keydecode.h"
+#include "platform/host/term_console.h"
+
+// Last, and without its macros: they would clash with ordinary names (erase, move, timeout).
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace platform::host {
+
+namespace {
+
+constexpr int kEscDelayMs = 50;  // a lone ESC waits this long for the rest of a sequence
+constexpr int kPipeSize = 1 << 20;  // holds any frame, so drawing never blocks on the pipe
+
+// The middle button, as interrupt 33h reports it (input.h names only left and right).
+constexpr uint16_t kMiddleDown = 0x20, kMiddleUp = 0x40, kMiddleButton = 0x04;
+
+// DAC entry behind each of the 16 text colours (the EGA palette registers' defaults).
+constexpr std::array<int, 16> kTextDac = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+// PC colour order (blue = 1, red = 4) to curses order (red = 1, blue = 4).
+constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
+                                                COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
+                                                COLOR_YELLOW, COLOR_WHITE};
+
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+uint64_t NowMs() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// What a signal handler needs to give the terminal back: plain data, written once at start.
+struct EmergencyState {
+  int fd = -1;
+  termios modes{};
+  char restore[512] = {};
+  size_t restoreLength = 0;
+};
+EmergencyState emergency;
+
+int winchPipe[2] = {-1, -1};
+
+void OnWinch(int) {
+  const int saved = errno;
+  const char c = 1;
+  if (winchPipe[1] >= 0) (void)!write(winchPipe[1], &c, 1);
+  errno = saved;
+}
+
+void NoSignal(int) {}
+
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+void StandardDac(std::array<uint8_t, 768>& dac) {
+  dac.fill(0);
+  for (int i = 0; i < 64; ++i) {
+    dac[size_t(i) * 3 + 0] = uint8_t(42 * ((i >> 2) & 1) + 21 * ((i >> 5) & 1));
+    dac[size_t(i) * 3 + 1] = uint8_t(42 * ((i >> 1) & 1) + 21 * ((i >> 4) & 1));
+    dac[size_t(i) * 3 + 2] = uint8_t(42 * (i & 1) + 21 * ((i >> 3) & 1));
+  }
+}
+
+bool Utf8Locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+struct Terminal::Impl {
+  // Video state, kept whether or not a terminal is attached.
+  std::array<uint8_t, TextMemorySize> text{};
+  std::array<uint8_t, TextMemorySize> shadow{};  // what the terminal shows
+  bool shadowValid = false;
+  int mode = 3;
+  int cursorCol = 1, cursorRow = 1;
+  uint8_t cursorStart = 6, cursorEnd = 7;
+  std::array<uint8_t, 768> dac{};
+  std::array<std::array<int, 3>, 16> sentColour{};  // last init_color per text colour, -1 none
+  bool fontLoaded = false;
+  ConsoleFont font;
+
+  // The terminal.
+  int tty = -1;
+  bool ownTty = false;
+  termios original{};
+  bool started = false, suspended = false, unavailable = false;
+  SCREEN* screen = nullptr;
+  FILE* cursesOut = nullptr;  // write end of the pipe curses draws into
+  FILE* cursesIn = nullptr;
+  int pipeRead = -1;
+  uint64_t bytesSent = 0;
+  int colours = 0;  // 16, 8, or 0 for a monochrome terminal
+  bool canChangeColour = false;
+  bool hasAltScreen = false;
+  bool tooSmall = false;
+  int visibility = -1;  // last curs_set
+  bool linuxConsole = false;
+  bool haveConsoleFont = false;
+  ConsoleFont consoleFont;
+
+  // Input.
+  KeyDecoder decoder;
+  uint64_t lastByteMs = 0;
+  std::deque<Key> keys;
+  std::deque<MouseReport> reports;
+  bool dispatching = false;
+  int mouseEvents = 0;  // reports that reached the mouse, for WaitInput
+
+  // Mouse driver.
+  bool mouseCapable = false;
+  int showCount = -1;
+  int mouseCol = 41, mouseRow = 13;
+  uint16_t buttons = 0;
+  MouseHandler handler;
+  uint16_t mask = 0;
+  int speedH = 50, speedV = 50, threshold = 50;
+
+  Impl() {
+    StandardDac(dac);
+    ClearText();
+    for (auto& c : sentColour) c = {-1, -1, -1};
+    const char* term = std::getenv("TERM");
+    const std::string t = term ? term : "";
+    mouseCapable = !t.empty() && t != "dumb" && t.rfind("linux", 0) != 0;
+  }
+
+  void ClearText() {
+    for (size_t i = 0; i < text.size(); i += 2) {
+      text[i] = ' ';
+      text[i + 1] = 0x07;
+    }
+  }
+
+  // ---- output ----
+
+  void WriteTty(const char* data, size_t length) {
+    while (length > 0) {
+      const ssize_t n = write(tty, data, length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      bytesSent += uint64_t(n);
+      data += n;
+      length -= size_t(n);
+    }
+  }
+  void WriteTty(const std::string& s) { WriteTty(s.data(), s.size()); }
+
+  // Passes what curses wrote on to the terminal.
+  void Drain() {
+    char buffer[16384];
+    for (;;) {
+      const ssize_t n = read(pipeRead, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      WriteTty(buffer, size_t(n));
+    }
+  }
+
+  void Update() {
+    doupdate();
+    Drain();
+  }
+
+  // ---- modes ----
+
+  void EnterRawMode() {
+    termios raw = original;
+    raw.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+    raw.c_oflag &= ~tcflag_t(OPOST);
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is a key; Ctrl-C and Ctrl-\ still signal
+    tcsetattr(tty, TCSADRAIN, &raw);
+  }
+
+  void LeaveRawMode() { tcsetattr(tty, TCSADRAIN, &original); }
+
+  void MouseReporting(bool on) {
+    if (mouseCapable) WriteTty(on ? kMouseOn : kMouseOff);
+  }
+
+  bool OpenTty() {
+    tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ownTty = tty >= 0;
+    if (tty < 0 && isatty(STDIN_FILENO)) tty = STDIN_FILENO;
+    return tty >= 0 && tcgetattr(tty, &original) == 0;
+  }
+
+  bool OpenCurses() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    pipeRead = fds[0];
+    cursesOut = fdopen(fds[1], "w");
+    cursesIn = fdopen(dup(tty), "r");
+    if (cursesOut == nullptr || cursesIn == nullptr) return false;
+
+    // Signals belong to the host; curses installs its own handlers only where none exist.
+    const int guarded[] = {SIGINT, SIGTERM, SIGTSTP, SIGQUIT};
+    struct sigaction saved[4], quiet{};
+    quiet.sa_handler = NoSignal;
+    for (size_t i = 0; i < 4; ++i) sigaction(guarded[i], &quiet, &saved[i]);
+    const char* term = std::getenv("TERM");
+    screen = newterm(term && *term ? term : "xterm", cursesOut, cursesIn);
+    if (screen == nullptr) screen = newterm("xterm", cursesOut, cursesIn);
+    for (size_t i = 0; i < 4; ++i) sigaction(guarded[i], &saved[i], nullptr);
+    if (screen == nullptr) return false;
+    set_term(screen);
+    nonl();
+    Drain();
+    return true;
+  }
+
+  void SetUpColours() {
+    colours = 0;
+    if (!has_colors() || start_color() == ERR) return;
+    colours = COLORS >= 16 ? 16 : 8;
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    for (int fg = 0; fg < colours; ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        if (fg * 8 + bg > 0 && fg * 8 + bg < COLOR_PAIRS)
+          init_pair(short(fg * 8 + bg), CursesColour(fg), CursesColour(bg));
+    canChangeColour = can_change_color();
+  }
+
+  static short CursesColour(int pc) { return short(kCursesColour[size_t(pc & 7)] + (pc & 8)); }
+
+  void PrepareEmergency() {
+    std::string s;
+    if (mouseCapable) s += kMouseOff;
+    s += Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+    if (canChangeColour) s += Capability("oc");
+    emergency.fd = -1;
+    const size_t n = std::min(s.size(), sizeof emergency.restore);
+    std::memcpy(emergency.restore, s.data(), n);
+    emergency.restoreLength = n;
+    emergency.modes = original;
+    emergency.fd = tty;
+  }
+
+  void Start() {
+    if (started || unavailable) return;
+    setlocale(LC_CTYPE, "");
+    if (!Utf8Locale()) setlocale(LC_CTYPE, "C.UTF-8");
+    if (!OpenTty() || !OpenCurses()) {
+      std::fputs("qx: cannot use the terminal\n", stderr);
+      unavailable = true;
+      return;
+    }
+    if (winchPipe[0] < 0 && pipe2(winchPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+      struct sigaction sa{};
+      sa.sa_handler = OnWinch;
+      sa.sa_flags = SA_RESTART;
+      sigaction(SIGWINCH, &sa, nullptr);
+    }
+    SetUpColours();
+    hasAltScreen = !Capability("smcup").empty();
+    linuxConsole = IsLinuxConsole(tty);
+    if (linuxConsole) haveConsoleFont = GetConsoleFont(tty, consoleFont);
+    PrepareEmergency();
+    started = true;
+    TakeTerminal();
+  }
+
+  // Everything that is ours while we run: modes, mouse, colours, font, a full redraw.
+  void TakeTerminal() {
+    EnterRawMode();
+    MouseReporting(true);
+    FollowSize();
+    for (auto& c : sentColour) c = {-1, -1, -1};
+    ApplyPalette();
+    if (fontLoaded && linuxConsole) SetConsoleFont(tty, font);
+    clearok(curscr, TRUE);
+    visibility = -1;
+  }
+
+  // Gives the terminal back as it was found (curses has already left full-screen mode).
+  void ReleaseTerminal() {
+    MouseReporting(false);
+    if (canChangeColour) WriteTty(Capability("oc"));
+    if (fontLoaded && haveConsoleFont) SetConsoleFont(tty, consoleFont);
+    LeaveRawMode();
+  }
+
+  void Suspend() {
+    if (!started || suspended) return;
+    endwin();
+    Drain();
+    ReleaseTerminal();
+    emergency.fd = -1;  // the child has the terminal; nothing of ours to undo
+    suspended = true;
+  }
+
+  void Resume() {
+    if (!started || !suspended) return;
+    suspended = false;
+    emergency.fd = tty;
+    TakeTerminal();
+    Present();
+  }
+
+  void Stop(bool leaveScreen) {
+    if (!started) return;
+    if (!suspended) {
+      endwin();
+      Drain();
+      ReleaseTerminal();
+    }
+    emergency.fd = -1;
+    if (leaveScreen) LeaveFarewell();
+    delscreen(screen);
+    screen = nullptr;
+    std::fclose(cursesOut);
+    std::fclose(cursesIn);
+    close(pipeRead);
+    if (ownTty) close(tty);
+    tty = -1;
+    started = suspended = false;
+  }
+
+  // The rows above the cursor, as text on the normal screen.
+  void LeaveFarewell() {
+    std::string out = hasAltScreen ? "" : "\x1b[H\x1b[2J";
+    for (int row = 1; row < cursorRow && row <= ScreenRows; ++row) {
+      std::string line;
+      for (int col = 1; col <= ScreenCols; ++col)
+        AppendUtf8(line, Cp437ToUnicode(text[size_t((row - 1) * ScreenCols + col - 1) * 2]));
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+    WriteTty(out);
+  }
+
+  // ---- drawing ----
+
+  void FollowSize() {
+    winsize ws{};
+    if (ioctl(tty, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+      resizeterm(ws.ws_row, ws.ws_col);
+    shadowValid = false;
+    clearok(curscr, TRUE);
+  }
+
+  bool Resized() {
+    char buffer[64];
+    bool any = false;
+    while (read(winchPipe[0], buffer, sizeof buffer) > 0) any = true;
+    return any;
+  }
+
+  void ApplyPalette() {
+    if (!canChangeColour || !started || suspended) return;
+    for (int c = 0; c < colours; ++c) {
+      const size_t d = size_t(kTextDac[size_t(c)]) * 3;
+      const std::array<int, 3> rgb = {dac[d] * 1000 / 63, dac[d + 1] * 1000 / 63, dac[d + 2] * 1000 / 63};
+      if (rgb == sentColour[size_t(c)]) continue;
+      init_color(CursesColour(c), short(rgb[0]), short(rgb[1]), short(rgb[2]));
+      sentColour[size_t(c)] = rgb;
+    }
+  }
+
+  void DrawCell(int index, uint8_t ch, uint8_t attr) {
+    const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    attr_t a = (attr & 0x80) ? A_BLINK : A_NORMAL;
+    short pair = 0;
+    if (colours == 16) {
+      pair = short(fg * 8 + bg);
+    } else if (colours == 8) {
+      pair = short((fg & 7) * 8 + bg);
+      if (fg & 8) a |= A_BOLD;
+    } else {
+      if (bg != 0) a |= A_REVERSE;
+      if (fg & 8) a |= A_BOLD;
+    }
+    const wchar_t glyph[2] = {wchar_t(Cp437ToUnicode(ch)), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, glyph, a, pair, nullptr);
+    mvwadd_wch(stdscr, index / ScreenCols, index % ScreenCols, &cell);
+  }
+
+  int Visibility() const {
+    if (cursorStart & 0x20) return 0;
+    return (cursorEnd & 0x1F) - (cursorStart & 0x1F) >= 3 ? 2 : 1;
+  }
+
+  void SetVisibility(int v) {
+    if (v == visibility) return;
+    curs_set(v);
+    visibility = v;
+  }
+
+  void ShowEnlargeRequest() {
+    if (!tooSmall) {
+      werase(stdscr);
+      wattrset(stdscr, A_NORMAL);
+      if (colours) wcolor_set(stdscr, short(7 * 8), nullptr);
+      const std::string msg = "Please enlarge the terminal to 80 x 25.";
+      mvwaddnstr(stdscr, 0, 0, msg.c_str(), std::max(0, COLS));
+      tooSmall = true;
+      shadowValid = false;
+    }
+    SetVisibility(0);
+    leaveok(stdscr, TRUE);
+    wnoutrefresh(stdscr);
+    Update();
+  }
+
+  void Present() {
+    if (!started) Start();
+    if (unavailable || suspended) return;
+    if (Resized()) FollowSize();
+    if (LINES < ScreenRows || COLS < ScreenCols) {
+      ShowEnlargeRequest();
+      return;
+    }
+    if (tooSmall) {
+      werase(stdscr);
+      tooSmall = false;
+    }
+    std::array<uint8_t, TextMemorySize> frame = text;
+    if (mouseCapable && showCount >= 0) {
+      const size_t at = size_t((mouseRow - 1) * ScreenCols + mouseCol - 1) * 2 + 1;
+      frame[at] ^= 0x77;  // the text-mode pointer: colours inverted, character kept
+    }
+    for (int i = 0; i < ScreenCols * ScreenRows; ++i) {
+      const size_t at = size_t(i) * 2;
+      if (shadowValid && frame[at] == shadow[at] && frame[at + 1] == shadow[at + 1]) continue;
+      DrawCell(i, frame[at], frame[at + 1]);
+    }
+    shadow = frame;
+    shadowValid = true;
+    const int v = Visibility();
+    leaveok(stdscr, v == 0 ? TRUE : FALSE);
+    if (v != 0) wmove(stdscr, cursorRow - 1, cursorCol - 1);
+    wnoutrefresh(stdscr);
+    SetVisibility(v);
+    Update();
+  }
+
+  // ---- input ----
+
+  void Take(const std::vector<Decoded>& decoded) {
+    for (const Decoded& d : decoded) {
+      if (d.isMouse)
+        reports.push_back(d.mouse);
+      else
+        keys.push_back(d.key);
+    }
+  }
+
+  // Waits up to timeoutMs (-1: no limit) for terminal input and takes what arrives.
+  void Pump(int timeoutMs) {
+    if (unavailable || !started) {
+      if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+      if (timeoutMs < 0) keys.push_back({27, 1});  // nothing will ever come
+      return;
+    }
+    int wait = timeoutMs;
+    if (decoder.Pending()) {
+      const uint64_t due = lastByteMs + kEscDelayMs, now = NowMs();
+      const int left = due > now ? int(due - now) : 0;
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
+    pollfd fds[2] = {{tty, POLLIN, 0}, {winchPipe[0], POLLIN, 0}};
+    const int ready = poll(fds, winchPipe[0] >= 0 ? 2 : 1, wait);
+    if (ready > 0 && (fds[1].revents & POLLIN)) Present();
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buffer[4096];
+      const ssize_t n = read(tty, buffer, sizeof buffer);
+      if (n > 0) {
+        lastByteMs = NowMs();
+        Take(decoder.Feed(std::string_view(buffer, size_t(n))));
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        raise(SIGHUP);  // the terminal is gone
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    if (decoder.Pending() && NowMs() >= lastByteMs + kEscDelayMs) Take(decoder.Flush());
+    Deliver();
+  }
+
+  // Mouse reports become driver events for the handler, one at a time.
+  void Deliver() {
+    if (dispatching) return;
+    dispatching = true;
+    bool moved = false;
+    while (!reports.empty()) {
+      const MouseReport r = reports.front();
+      reports.pop_front();
+      const MouseEvent ev = Translate(r);
+      if (ev.events == 0) continue;
+      ++mouseEvents;
+      moved = moved || (ev.events & mouseev::Move);
+      if (handler && (ev.events & mask)) handler(ev);
+    }
+    dispatching = false;
+    if (moved && showCount >= 0) Present();
+  }
+
+  MouseEvent Translate(const MouseReport& r) {
+    MouseEvent ev;
+    const int col = std::clamp(r.col, 1, ScreenCols), row = std::clamp(r.row, 1, ScreenRows);
+    if (col != mouseCol || row != mouseRow) ev.events |= mouseev::Move;
+    mouseCol = col;
+    mouseRow = row;
+    struct Button {
+      uint16_t held, down, up;
+    };
+    static constexpr Button kButtons[3] = {{mousebtn::Left, mouseev::LeftDown, mouseev::LeftUp},
+                                           {kMiddleButton, kMiddleDown, kMiddleUp},
+                                           {mousebtn::Right, mouseev::RightDown, mouseev::RightUp}};
+    if (r.kind == MouseReport::Press && r.button >= 0) {
+      const Button& b = kButtons[r.button];
+      if (!(buttons & b.held)) ev.events |= b.down;
+      buttons |= b.held;
+    } else if (r.kind == MouseReport::Release) {
+      for (int i = 0; i < 3; ++i) {
+        const Button& b = kButtons[i];
+        if ((r.button < 0 || r.button == i) && (buttons & b.held)) {
+          ev.events |= b.up;
+          buttons &= uint16_t(~b.held);
+        }
+      }
+    }
+    ev.buttons = buttons;
+    ev.col = col;
+    ev.row = row;
+    return ev;
+  }
+};
+
+Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
+
+Terminal::~Terminal() { impl_->Stop(false); }
+
+void Terminal::Start() { impl_->Start(); }
+void Terminal::Suspend() { impl_->Suspend(); }
+void Terminal::Resume() { impl_->Resume(); }
+void Terminal::Stop(bool leaveScreen) { impl_->Stop(leaveScreen); }
+
+void Terminal::EmergencyRestore() {
+  if (emergency.fd < 0) return;
+  (void)!write(emergency.fd, emergency.restore, emergency.restoreLength);
+  tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
+}
+
+uint8_t* Terminal::TextMemory() { return impl_->text.data(); }
+
+void Terminal::SetMode(int mode) {
+  Impl& t = *impl_;
+  t.mode = mode;
+  t.ClearText();
+  t.cursorCol = t.cursorRow = 1;
+  t.cursorStart = 6;
+  t.cursorEnd = 7;
+  StandardDac(t.dac);
+  t.ApplyPalette();
+  if (t.fontLoaded && t.haveConsoleFont && t.started && !t.suspended) SetConsoleFont(t.tty, t.consoleFont);
+  t.fontLoaded = false;
+}
+
+int Terminal::Mode() { return impl_->mode; }
+
+void Terminal::SetCursor(int col, int row) {
+  impl_->cursorCol = std::clamp(col, 1, ScreenCols);
+  impl_->cursorRow = std::clamp(row, 1, ScreenRows);
+}
+
+void Terminal::GetCursor(int& col, int& row) {
+  col = impl_->cursorCol;
+  row = impl_->cursorRow;
+}
+
+void Terminal::SetCursorShape(uint8_t start, uint8_t end) {
+  impl_->cursorStart = start;
+  impl_->cursorEnd = end;
+}
+
+void Terminal::GetCursorShape(uint8_t& start, uint8_t& end) {
+  start = impl_->cursorStart;
+  end = impl_->cursorEnd;
+}
+
+void Terminal::SetDac(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 0 || index > 255) return;
+  const size_t at = size_t(index) * 3;
+  impl_->dac[at] = red & 63;
+  impl_->dac[at + 1] = green & 63;
+  impl_->dac[at + 2] = blue & 63;
+  impl_->ApplyPalette();
+}
+
+void Terminal::GetDac(int index, uint8_t& red, uint8_t& green, uint8_t& blue) {
+  const size_t at = size_t(std::clamp(index, 0, 255)) * 3;
+  red = impl_->dac[at];
+  green = impl_->dac[at + 1];
+  blue = impl_->dac[at + 2];
+}
+
+void Terminal::LoadFont(const uint8_t* glyphs, int height) {
+  Impl& t = *impl_;
+  if (glyphs == nullptr || height <= 0) return;
+  t.font = FontFromGlyphs(glyphs, height);
+  t.fontLoaded = true;
+  if (t.started && !t.suspended && t.linuxConsole) SetConsoleFont(t.tty, t.font);
+}
+
+void Terminal::Present() { impl_->Present(); }
+
+bool Terminal::KeyPressed() {
+  impl_->Present();
+  impl_->Pump(0);
+  return !impl_->keys.empty();
+}
+
+Key Terminal::ReadKey() {
+  impl_->Present();
+  while (impl_->keys.empty()) impl_->Pump(-1);
+  const Key key = impl_->keys.front();
+  impl_->keys.pop_front();
+  return key;
+}
+
+void Terminal::StuffKey(Key key) { impl_->keys.push_back(key); }
+
+bool Terminal::WaitInput(int timeoutMs) {
+  Impl& t = *impl_;
+  t.Present();
+  const uint64_t deadline = NowMs() + uint64_t(std::max(timeoutMs, 0));
+  const int before = t.mouseEvents;
+  for (;;) {
+    if (!t.keys.empty() || t.mouseEvents != before) return true;
+    const uint64_t now = NowMs();
+    if (now >= deadline) {
+      t.Pump(0);
+      return !t.keys.empty() || t.mouseEvents != before;
+    }
+    t.Pump(int(deadline - now));
+  }
+}
+
+int Terminal::Reset() {
+  Impl& t = *impl_;
+  if (!t.mouseCapable) return 0;
+  t.showCount = -1;
+  t.mouseCol = 41;
+  t.mouseRow = 13;
+  t.buttons = 0;
+  t.handler = nullptr;
+  t.mask = 0;
+  t.speedH = t.speedV = t.threshold = 50;
+  return 2;
+}
+
+void Terminal::Show() {
+  if (impl_->mouseCapable && impl_->showCount < 0) ++impl_->showCount;
+}
+
+void Terminal::Hide() {
+  if (impl_->mouseCapable) --impl_->showCount;
+}
+
+void Terminal::MoveTo(int col, int row) {
+  impl_->mouseCol = std::clamp(col, 1, ScreenCols);
+  impl_->mouseRow = std::clamp(row, 1, ScreenRows);
+}
+
+void Terminal::GetState(int& col, int& row, uint16_t& buttons) {
+  col = impl_->mouseCol;
+  row = impl_->mouseRow;
+  buttons = impl_->buttons;
+}
+
+MouseHandler Terminal::SwapHandler(uint16_t mask, MouseHandler handler, uint16_t& previousMask) {
+  previousMask = impl_->mask;
+  impl_->mask = mask;
+  std::swap(impl_->handler, handler);
+  return handler;
+}
+
+void Terminal::GetSpeed(int& horizontal, int& vertical, int& threshold) {
+  horizontal = impl_->speedH;
+  vertical = impl_->speedV;
+  threshold = impl_->threshold;
+}
+
+void Terminal::SetSpeed(int horizontal, int vertical, int threshold) {
+  impl_->speedH = horizontal;
+  impl_->speedV = vertical;
+  impl_->threshold = threshold;
+}
+
+void Terminal::Tone(int frequency, int ms) {
+  Impl& t = *impl_;
+  const bool console = t.started && t.linuxConsole && ConsoleTone(t.tty, frequency, ms);
+  if (!console && frequency > 0) {
+    if (t.started && !t.suspended) {
+      beep();
+      t.Drain();
+    } else if (t.tty >= 0) {
+      t.WriteTty("\a");
+    }
+  }
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+uint64_t Terminal::BytesSent() const { return impl_->bytesSent; }
+
+}  // namespace platform::host

@@ -1,0 +1,92 @@
+# Shared helpers for the end-to-end tests: programs run in a private, detached tmux server
+# with a real terminal (TERM=xterm-256color, 80 x 25 unless asked otherwise).
+#
+#   . "$(dirname "$0")/lib.sh"
+#   qx_require_tmux                       # exits 0 with a message when tmux is missing
+#   qx_start NAME COMMAND [COLS ROWS]     # COMMAND runs through sh -c in the pane
+#   qx_wait_text NAME TEXT [SECONDS]      # waits until TEXT shows in the pane
+#   qx_capture NAME                       # prints the pane, one line per row
+#   qx_keys NAME KEY...                   # tmux key names: M-j BTab F1 C-Home Enter ...
+#   qx_type NAME TEXT                     # TEXT sent literally (escape sequences too)
+#   qx_wait_exit NAME [SECONDS]           # waits for COMMAND to end, prints its exit code
+#   qx_wait_file FILE TEXT [SECONDS]      # waits until FILE holds a line containing TEXT
+#   qx_fail MESSAGE                       # prints the message (and the panes) and exits 1
+# The server and the scratch directory $QX_E2E_TMP go away when the script exits.
+
+QX_E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/qx-e2e.XXXXXX")
+export TMUX_TMPDIR=$QX_E2E_TMP
+unset TMUX TMUX_PANE
+QX_TMUX_SOCKET=qx-e2e
+
+qx_tmux() { tmux -L "$QX_TMUX_SOCKET" -f /dev/null "$@"; }
+
+qx_cleanup() {
+  qx_tmux kill-server 2>/dev/null
+  rm -rf "$QX_E2E_TMP"
+}
+trap qx_cleanup EXIT
+
+qx_require_tmux() {
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed"
+    exit 0
+  fi
+}
+
+qx_start() {
+  local name=$1 command=$2 cols=${3:-80} rows=${4:-25}
+  rm -f "$QX_E2E_TMP/$name.rc"
+  qx_tmux new-session -d -s "$name" -x "$cols" -y "$rows" \
+    "env TERM=xterm-256color sh -c '$command'; echo \$? > '$QX_E2E_TMP/$name.rc'; sleep 600" ||
+    qx_fail "cannot start tmux session $name"
+}
+
+qx_capture() { qx_tmux capture-pane -p -t "$1"; }
+
+qx_wait_text() {
+  local name=$1 text=$2 seconds=${3:-10} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    qx_capture "$name" | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  qx_fail "no \"$text\" on the screen of $name after ${seconds}s"
+}
+
+qx_keys() {
+  local name=$1
+  shift
+  qx_tmux send-keys -t "$name" "$@"
+}
+
+qx_type() { qx_tmux send-keys -t "$1" -l -- "$2"; }
+
+qx_wait_exit() {
+  local name=$1 seconds=${2:-10} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    if [ -s "$QX_E2E_TMP/$name.rc" ]; then
+      cat "$QX_E2E_TMP/$name.rc"
+      return 0
+    fi
+    sleep 0.1
+  done
+  qx_fail "$name did not end within ${seconds}s"
+}
+
+qx_wait_file() {
+  local file=$1 text=$2 seconds=${3:-10} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    grep -qF -- "$text" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  qx_fail "no \"$text\" in $file after ${seconds}s"
+}
+
+qx_fail() {
+  echo "FAIL: $*" >&2
+  local s
+  for s in $(qx_tmux list-sessions -F '#S' 2>/dev/null); do
+    echo "--- screen of $s:" >&2
+    qx_capture "$s" >&2
+  done
+  exit 1
+}

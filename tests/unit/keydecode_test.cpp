@@ -1,0 +1,125 @@
+#include "platform/host/keydecode.h"
+
+#include <gtest/gtest.h>
+
+// Readable failures.
+namespace platform::host {
+void PrintTo(const Decoded& d, std::ostream* os) {
+  if (d.isMouse)
+    *os << "mouse(" << int(d.mouse.kind) << "," << d.mouse.button << "," << d.mouse.col << ","
+        << d.mouse.row << ")";
+  else
+    *os << "key(" << int(d.key.ch) << "," << int(d.key.scan) << ")";
+}
+}  // namespace platform::host
+
+namespace {
+
+using platform::Key;
+using platform::host::DecodeAll;
+using platform::host::Decoded;
+using platform::host::KeyDecoder;
+using platform::host::MouseReport;
+
+Decoded K(uint8_t ch, uint8_t scan) {
+  Decoded d;
+  d.key = {ch, scan};
+  return d;
+}
+
+Decoded M(MouseReport::Kind kind, int button, int col, int row) {
+  Decoded d;
+  d.isMouse = true;
+  d.mouse = {kind, button, col, row};
+  return d;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Decoded> want;
+};
+
+TEST(KeyDecode, TurnsTerminalBytesIntoPcKeys) {
+  const Case cases[] = {
+      {"letters and digits", "aZ1 ", {K('a', 30), K('Z', 44), K('1', 2), K(' ', 57)}},
+      {"punctuation", "-=[];'`\\,./", {K('-', 12), K('=', 13), K('[', 26), K(']', 27), K(';', 39),
+                                       K('\'', 40), K('`', 41), K('\\', 43), K(',', 51),
+                                       K('.', 52), K('/', 53)}},
+      {"shifted punctuation", "!@?~", {K('!', 2), K('@', 3), K('?', 53), K('~', 41)}},
+      {"enter, ctrl-j, tab, backspaces", "\r\n\t\x7f\b",
+       {K(13, 28), K(10, 28), K(9, 15), K(8, 14), K(8, 14)}},
+      {"control letters", "\x01\x1a", {K(1, 30), K(26, 44)}},
+      {"ctrl-space is ctrl-2", std::string(1, '\0'), {K(0, 3)}},
+      {"lone esc", "\x1b", {K(27, 1)}},
+      {"esc esc", "\x1b\x1b", {K(27, 1), K(27, 1)}},
+      {"alt-j by esc prefix", "\x1bj", {K(0, 36)}},
+      {"alt-shift-j", "\x1bJ", {K(0, 36)}},
+      {"alt-j by meta bit", "\xea", {K(0, 36)}},
+      {"alt-1..3", "\x1b" "1\x1b" "2\x1b" "3", {K(0, 120), K(0, 121), K(0, 122)}},
+      {"esc then a non-alt byte", "\x1b\x01", {K(27, 1), K(1, 30)}},
+      {"shift-tab", "\x1b[Z", {K(0, 15)}},
+      {"xterm F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {K(0, 59), K(0, 60), K(0, 61), K(0, 62)}},
+      {"xterm F5-F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+       {K(0, 63), K(0, 64), K(0, 65), K(0, 66), K(0, 67), K(0, 68)}},
+      {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {K(0, 59), K(0, 60), K(0, 61), K(0, 62)}},
+      {"linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[E", {K(0, 59), K(0, 60), K(0, 63)}},
+      {"shift-F1 ctrl-F2 alt-F10", "\x1b[1;2P\x1b[1;5Q\x1b[21;3~", {K(0, 84), K(0, 95), K(0, 113)}},
+      {"F11 F12", "\x1b[23~\x1b[24~", {K(0, 133), K(0, 134)}},
+      {"arrows normal and application", "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA\x1bOD",
+       {K(0, 72), K(0, 80), K(0, 77), K(0, 75), K(0, 72), K(0, 75)}},
+      {"xterm home end", "\x1b[H\x1b[F\x1bOH\x1bOF", {K(0, 71), K(0, 79), K(0, 71), K(0, 79)}},
+      {"linux and rxvt home end", "\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {K(0, 71), K(0, 79), K(0, 71), K(0, 79)}},
+      {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {K(0, 82), K(0, 83), K(0, 73), K(0, 81)}},
+      {"ctrl-home ctrl-end xterm", "\x1b[1;5H\x1b[1;5F", {K(0, 119), K(0, 117)}},
+      {"ctrl-home ctrl-end rxvt", "\x1b[7^\x1b[8^", {K(0, 119), K(0, 117)}},
+      {"ctrl-pgup ctrl-left", "\x1b[5;5~\x1b[1;5D", {K(0, 132), K(0, 115)}},
+      {"alt-up", "\x1b[1;3A", {K(0, 152)}},
+      {"utf-8 text in code page 437", "\xc3\xa9\xe2\x96\x91", {K(0x82, 0), K(0xB0, 0)}},
+      {"utf-8 outside code page 437 is dropped", "\xe2\x82\xac" "a", {K('a', 30)}},
+      {"unknown sequence is dropped whole", "\x1b[99~x\x1b[?1;2cy", {K('x', 45), K('y', 21)}},
+      {"sgr mouse press and release", "\x1b[<0;10;5M\x1b[<0;10;5m",
+       {M(MouseReport::Press, 0, 10, 5), M(MouseReport::Release, 0, 10, 5)}},
+      {"sgr mouse right, drag, wheel", "\x1b[<2;1;1M\x1b[<32;3;4M\x1b[<64;3;4M",
+       {M(MouseReport::Press, 2, 1, 1), M(MouseReport::Motion, 0, 3, 4),
+        M(MouseReport::Wheel, 0, 3, 4)}},
+      {"sgr mouse beyond column 223", "\x1b[<0;300;2M", {M(MouseReport::Press, 0, 300, 2)}},
+      {"x10 mouse press and release", "\x1b[M *%\x1b[M#*%",
+       {M(MouseReport::Press, 0, 10, 5), M(MouseReport::Release, -1, 10, 5)}},
+      {"key after mouse", "\x1b[<0;2;2Mq", {M(MouseReport::Press, 0, 2, 2), K('q', 16)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.want) << c.name;
+}
+
+TEST(KeyDecode, WaitsForTheRestOfASplitSequence) {
+  KeyDecoder d;
+  EXPECT_TRUE(d.Feed("\x1b").empty());
+  EXPECT_TRUE(d.Pending());
+  EXPECT_TRUE(d.Feed("[1;").empty());
+  EXPECT_EQ(d.Feed("5H"), (std::vector<Decoded>{K(0, 119)}));
+  EXPECT_FALSE(d.Pending());
+
+  EXPECT_TRUE(d.Feed("\x1b[<0;1").empty());
+  EXPECT_EQ(d.Feed("2;7m"), (std::vector<Decoded>{M(MouseReport::Release, 0, 12, 7)}));
+
+  EXPECT_TRUE(d.Feed("\xc3").empty());
+  EXPECT_EQ(d.Feed("\xa9"), (std::vector<Decoded>{K(0x82, 0)}));
+}
+
+TEST(KeyDecode, APauseSettlesWhatWaits) {
+  KeyDecoder d;
+  EXPECT_TRUE(d.Feed("\x1b").empty());
+  EXPECT_EQ(d.Flush(), (std::vector<Decoded>{K(27, 1)}));
+  EXPECT_FALSE(d.Pending());
+
+  // A sequence cut off for good is thrown away rather than typed.
+  EXPECT_TRUE(d.Feed("\x1b[1;").empty());
+  EXPECT_TRUE(d.Flush().empty());
+  EXPECT_EQ(d.Feed("a"), (std::vector<Decoded>{K('a', 30)}));
+
+  // A meta byte that looked like the start of a UTF-8 character.
+  EXPECT_TRUE(d.Feed("\xe1").empty());
+  EXPECT_EQ(d.Flush(), (std::vector<Decoded>{K(0, 30)}));
+}
+
+}  // namespace
