@@ -1,6 +1,7 @@
 #include "ui/console.h"
 
 #include "platform/machine.h"
+#include "ui/window.h"
 
 namespace ui {
 
@@ -89,7 +90,7 @@ void VideoInit() {
   video.SetCursor(1, 2);
   CurrentAttr = 0x07;
   WriteText("_VideoInit: ");
-  WriteLine("Allocated space for 10 pages.");
+  WindowInit();
 }
 
 }  // namespace ui

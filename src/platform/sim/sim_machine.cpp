@@ -74,13 +74,13 @@ class SimInput : public Keyboard, public Mouse {
     DeliverMouse();
     if (!script.empty()) {
       idlePolls_ = 0;
-      return true;
+      return std::holds_alternative<Key>(script.front());
     }
     if (++idlePolls_ > kIdlePollLimit) throw OutOfInput{};
     return false;
   }
   Key ReadKey() override {
-    DeliverMouse();
+    while (!script.empty() && std::holds_alternative<MouseEvent>(script.front())) DeliverMouse();
     if (script.empty()) throw OutOfInput{};
     idlePolls_ = 0;
     Key k = std::get<Key>(script.front());
@@ -95,6 +95,8 @@ class SimInput : public Keyboard, public Mouse {
   }
 
   // Events at the head of the script reach the handler, as the driver's interrupt would.
+  // A button press or release is the last event of one delivery, so that the program sees
+  // the button down before it goes up again, as it would with a real hand on the mouse.
   void DeliverMouse() {
     while (!script.empty() && std::holds_alternative<MouseEvent>(script.front())) {
       MouseEvent e = std::get<MouseEvent>(script.front());
@@ -103,6 +105,7 @@ class SimInput : public Keyboard, public Mouse {
       row_ = e.row;
       buttons_ = e.buttons;
       if (handler_ && (e.events & mask_) != 0) handler_(e);
+      if ((e.events & ~mouseev::Move) != 0) break;
     }
   }
 
