@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/config_rec.h"
+#include "ui/input.h"
 #include "wad/ui_pending.h"
 #include "platform/machine.h"
 #include "players/player_files.h"
@@ -181,7 +182,7 @@ bool DirectoryOverflow(std::string& result) {
 // Checked before each slot of both passes.
 bool Stop(std::string& result) {
   if (DirectoryOverflow(result)) return true;
-  if (pending::EscPressed()) {
+  if (ui::EscPressed()) {
     result = Abandon("Aborted!");
     return true;
   }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/console.h"
+#include "screens/progress.h"
+#include "ui/draw.h"
 #include "ui/strings.h"
+#include "ui/window.h"
 
 namespace wad {
 
@@ -16,20 +18,24 @@ double progressStep = 0;
 
 constexpr int BarWidth = 25;
 
-void Put(int col, int row, uint8_t attr, const std::string& text) {
-  for (size_t i = 0; i < text.size() && col + int(i) <= 80; ++i) {
-    uint8_t* cell = ui::CellAt(col + int(i), row);
-    cell[0] = uint8_t(text[i]);
-    cell[1] = attr;
-  }
-}
+void Put(int col, int row, uint8_t attr, const std::string& text) { ui::WriteAt(text, row, col, attr); }
 
 void ClearLevelRow() { Put(10, 17, 0x5F, ui::Spaces(27)); }
 
 }  // namespace
 
-void OpenProgressWindow() { windowOpen = true; }
-void CloseProgressWindow() { windowOpen = false; }
+void OpenProgressWindow() {
+  using namespace screens;
+  ui::OpenImageWindow(ProgressCol, ProgressRow, ProgressCol + ProgressWidth - 1,
+                      ProgressRow + ProgressHeight - 1, Progress, ProgressLength, true);
+  windowOpen = true;
+}
+
+void CloseProgressWindow() {
+  if (!windowOpen) return;
+  ui::CloseWindow();
+  windowOpen = false;
+}
 bool ProgressWindowOpen() { return windowOpen; }
 
 void ShowSourcePath(const std::string& path) {

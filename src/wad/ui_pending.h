@@ -4,5 +4,4 @@
 namespace wad::pending {
 void MessageBox(const std::string& text);
 void MessageBox2(const std::string& line1, const std::string& line2);
-bool EscPressed();
 }  // namespace wad::pending
