@@ -82,18 +82,21 @@ void EmitRun(std::vector<uint8_t>& out, uint8_t ch, int count) {
 }  // namespace
 
 std::vector<uint8_t> CrunchImage(std::span<const uint8_t> cells, int width, int height) {
+  // A full-width image continues on the next row by itself: one line, runs may cross rows.
+  const bool fullWidth = width == 80;
+  const int lineCells = fullWidth ? width * height : width;
+  const int lines = fullWidth ? 1 : height;
   std::vector<uint8_t> out;
   uint8_t attr = 0x00;
-  for (int row = 0; row < height; ++row) {
-    // A full-width image continues on the next row by itself.
-    if (row > 0 && width != 80) out.push_back(LineFeed);
-    const uint8_t* line = cells.data() + size_t(row) * size_t(width) * 2;
+  for (int l = 0; l < lines; ++l) {
+    if (l > 0) out.push_back(LineFeed);
+    const uint8_t* line = cells.data() + size_t(l) * size_t(lineCells) * 2;
     int col = 0;
-    while (col < width) {
+    while (col < lineCells) {
       const uint8_t ch = line[col * 2];
       const uint8_t cellAttr = line[col * 2 + 1];
       int run = 1;
-      while (col + run < width && line[(col + run) * 2] == ch && line[(col + run) * 2 + 1] == cellAttr) ++run;
+      while (col + run < lineCells && line[(col + run) * 2] == ch && line[(col + run) * 2 + 1] == cellAttr) ++run;
       EmitAttr(out, attr, cellAttr);
       EmitRun(out, ch, run);
       col += run;

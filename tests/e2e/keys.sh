@@ -1,5 +1,5 @@
 # Keys and clicks through a real terminal: keytest logs what the backend made of them.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
 KEYTEST=${QX_BUILD:?}/tools/keytest/keytest

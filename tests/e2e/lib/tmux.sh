@@ -1,7 +1,7 @@
 # Shared helpers for the end-to-end tests: programs run in a private, detached tmux server
 # with a real terminal (TERM=xterm-256color, 80 x 25 unless asked otherwise).
 #
-#   . "$(dirname "$0")/lib.sh"
+#   . "$(dirname "$0")/lib/tmux.sh"
 #   qx_require_tmux                       # exits 0 with a message when tmux is missing
 #   qx_start NAME COMMAND [COLS ROWS]     # COMMAND runs through sh -c in the pane
 #   qx_wait_text NAME TEXT [SECONDS]      # waits until TEXT shows in the pane

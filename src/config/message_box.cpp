@@ -1,0 +1,119 @@
+#include "config/message_box.h"
+
+#include <algorithm>
+#include <array>
+
+#include "config/config_rec.h"
+#include "platform/machine.h"
+#include "screens/warning.h"
+#include "ui/buttons.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/mouse.h"
+#include "ui/window.h"
+
+namespace config {
+
+namespace {
+
+constexpr uint8_t BoxAttr = 0x4F;  // white on red
+constexpr int BarRow = 13;
+constexpr int BarLeft = 26;
+constexpr int BarRight = 54;
+constexpr int BarFlashMs = 75;
+
+// The box spans at least columns 24..56 and grows with the text; it never leaves the screen.
+void OpenBox(int textLength, int y1, int y2) {
+  int x1 = 24, x2 = 56;
+  if (textLength > 23) {
+    x1 = std::max(40 - textLength / 2 - 2, 1);
+    x2 = std::min(40 + textLength / 2 + 2, 80);
+  }
+  ui::OpenWindow(x1, y1, x2, y2, "", BoxAttr, true, "", 0, ui::AlignLeft, true);
+}
+
+void WriteCentred(const std::string& text, int row) {
+  ui::WriteAt(text, row, 40 - int(text.size()) / 2, BoxAttr);
+}
+
+// The bar, one input of any kind, the bar's flash, and the box closes.
+void WaitAndClose() {
+  ui::WriteAt(" Click here or press any key ", BarRow, BarLeft, 0x1F);
+  ui::ClearClicks();
+  ui::ReadInputCode();
+  ui::SetAttrBox(BarLeft, BarRow, BarRight, BarRow, 0x70);
+  platform::Delay(BarFlashMs);
+  ui::SetAttrBox(BarLeft, BarRow, BarRight, BarRow, 0x1F);
+  platform::Delay(BarFlashMs);
+  ui::CloseWindow();
+}
+
+struct Button {
+  int x1, y1, x2, y2;
+};
+constexpr std::array<Button, 2> WarningButtons{{{14, 14, 39, 16}, {40, 14, 66, 16}}};
+constexpr int Yes = 0;
+constexpr int No = 1;
+
+}  // namespace
+
+void MessageBox(const std::string& text) {
+  OpenBox(int(text.size()), 11, 14);
+  WriteCentred(text, 12);
+  WaitAndClose();
+}
+
+void TwoLineMessageBox(const std::string& line1, const std::string& line2) {
+  OpenBox(int(std::max(line1.size(), line2.size())), 10, 14);
+  WriteCentred(line1, 10);
+  WriteCentred(line2, 11);
+  WaitAndClose();
+}
+
+bool WarningDialog(const std::string& line1, const std::string& line2, const std::string& line3,
+                   const std::string& line4) {
+  if (ConfigRec.NoWarnings) return true;
+  const uint8_t prevDark = ui::ButtonDarkAttr, prevLight = ui::ButtonLightAttr;
+  ui::ButtonDarkAttr = 0x40;
+  ui::ButtonLightAttr = 0x4F;
+  ui::OpenImageWindow(screens::WarningCol, screens::WarningRow, screens::WarningCol + screens::WarningWidth - 1,
+                      screens::WarningRow + screens::WarningHeight - 1, screens::Warning, screens::WarningLength,
+                      true);
+  const std::array<const std::string*, 4> lines{&line1, &line2, &line3, &line4};
+  for (size_t i = 0; i < lines.size(); ++i) ui::WriteAt(*lines[i], 9 + int(i), 15, 0x4E);
+
+  int focus = Yes;
+  int chosen = -1;
+  while (chosen < 0) {
+    for (int b = Yes; b <= No; ++b) {
+      const Button& r = WarningButtons[size_t(b)];
+      if (b == focus) {
+        ui::DrawButtonInFocus(r.x1, r.y1, r.x2, r.y2);
+      } else {
+        ui::DrawButtonIn(r.x1, r.y1, r.x2, r.y2);
+      }
+    }
+    ui::ClearClicks();
+    const ui::KeyCode code = ui::ReadInputCode();
+    if (code == ui::key::Enter) {
+      chosen = focus;
+    } else if (code == ui::key::Tab || code == ui::key::ShiftTab) {
+      focus = 1 - focus;
+    } else if (code == ui::key::Esc) {
+      chosen = No;
+    } else if (code == ui::key::LeftButton) {
+      for (int b = Yes; b <= No; ++b) {
+        const Button& r = WarningButtons[size_t(b)];
+        if (ui::MouseIn(r.x1, r.y1, r.x2, r.y2)) chosen = b;
+      }
+    }
+  }
+  const Button& r = WarningButtons[size_t(chosen)];
+  ui::FlashButton(r.x1, r.y1, r.x2, r.y2);
+  ui::CloseWindow();
+  ui::ButtonDarkAttr = prevDark;
+  ui::ButtonLightAttr = prevLight;
+  return chosen == Yes;
+}
+
+}  // namespace config
