@@ -291,7 +291,10 @@ TEST_F(BuildTest, MoreLumpsThanTheDirectoryHoldsAreRefused) {
   for (int i = 0; i < 4100; ++i) lumps.push_back({"L" + std::to_string(i), {}});
   WriteDosFile("C:\\PWADS\\MANY.WAD", MakeWad(lumps));
   Slot(33, "C:\\PWADS\\MANY.WAD", 0, 0);
-  machine.PushKey(13, 28);  // closes the message
+  // The Esc poll before each slot reads a key: 32 level slots and 33 MUS/GFX slots pass
+  // before the overflow is reported; the last key closes the message.
+  machine.PushText(std::string(65, 'x'));
+  machine.PushKey(13, 28);
   EXPECT_EQ(wad::BuildMergedWad(in), wad::BadRand);
   EXPECT_EQ(machine.PendingInput(), 0u);
   EXPECT_FALSE(rtl::Exists("C:\\QX\\TEMP.WAD"));
@@ -303,5 +306,5 @@ TEST_F(BuildTest, MissingSourceWadEndsTheProgram) {
   int code = platform::sim::RunProgram([&] { wad::BuildMergedWad(in); });
   EXPECT_NE(code, -1);
   EXPECT_NE(machine.Screen().find("openwad: C:\\PWADS\\GONE.WAD could not be found!"),
-            std::string::npos);
+            std::string::npos) << machine.Screen();
 }
