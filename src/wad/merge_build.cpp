@@ -106,11 +106,8 @@ void CopyLump(DirEntry entry, uint32_t chunk, ChunkWork work, int slot) {
 // The level's ten lumps as the source lists them; false when the directory or the file
 // cannot hold them (a damaged WAD), so the level counts as absent.
 bool ReadLevelEntries(int32_t marker, std::array<DirEntry, 10>& lumps) {
-  for (int k = 1; k <= 10; ++k) {
-    DirEntry& e = lumps[size_t(k - 1)];
-    if (!ReadSourceEntry(marker + int32_t(DirEntrySize) * k, e) || !LumpInSource(e)) return false;
-  }
-  return true;
+  if (!ReadSourceEntries(marker + int32_t(DirEntrySize), lumps.data(), 10)) return false;
+  return std::all_of(lumps.begin(), lumps.end(), LumpInSource);
 }
 
 bool ExtractLevel(int srcEpisode, int srcMap, int slot) {

@@ -20,21 +20,42 @@ namespace {
 
 uint8_t dirBuffer[WadBufferSize];
 uint8_t dataBuffer[WadBufferSize];
+// Small lumps are gathered here and written in large blocks; the file is written strictly
+// in order, so this changes nothing but the number of writes.
+uint8_t outBuffer[WadBufferSize];
 
 struct SourceWad {
   rtl::File file;
   int32_t dirOffset = 0;
   int32_t entryCount = 0;  // of the usable directory
   uint32_t fileSize = 0;
+  uint32_t position = 0;  // of the file, to leave out seeks where reading already stands
 };
 SourceWad source;
+
+void SourceSeek(uint32_t position) {
+  if (position == source.position) return;
+  rtl::Seek(source.file, position);
+  source.position = position;
+}
+
+void SourceRead(uint8_t* buffer, uint32_t count) {
+  rtl::Read(source.file, buffer, count);
+  source.position += count;
+}
 
 struct MergedWad {
   rtl::File file;
   int16_t entryCount = 0;
   int32_t bytesWritten = 0;
+  uint32_t pending = 0;  // bytes waiting in outBuffer
 };
 MergedWad merged;
+
+void FlushMerged() {
+  if (merged.pending > 0) rtl::Write(merged.file, outBuffer, merged.pending);
+  merged.pending = 0;
+}
 
 WadHeader DecodeHeader(const uint8_t* in) {
   record::Reader r(in, HeaderSize);
@@ -111,11 +132,12 @@ bool openwad(const std::string& path) {
   }
   if (error != 0) NotFound(path, error);
   rtl::FileSize(source.file, source.fileSize);
+  source.position = 0;
   source.dirOffset = 0;
   source.entryCount = 0;
   if (source.fileSize < HeaderSize) return true;  // no header: nothing in it
   uint8_t header[HeaderSize];
-  rtl::Read(source.file, header, HeaderSize);
+  SourceRead(header, HeaderSize);
   ValidateDirectory(DecodeHeader(header));
   return true;
 }
@@ -128,12 +150,13 @@ bool CloseSourceWad() {
 
 int32_t FindLump(const std::string& name) {
   size_t len = std::min<size_t>(name.size(), 8);
-  // Scan the directory in blocks through the transfer buffer, which is idle between lumps.
-  const int32_t perBlock = int32_t(WadBufferSize / DirEntrySize);
+  // Scan the directory in blocks through the transfer buffer, which is idle between lumps;
+  // small blocks, because levels usually sit near the start of a directory.
+  const int32_t perBlock = 256;
   for (int32_t first = 0; first < source.entryCount; first += perBlock) {
     int32_t n = std::min(perBlock, source.entryCount - first);
-    rtl::Seek(source.file, uint32_t(source.dirOffset) + uint32_t(first) * DirEntrySize);
-    rtl::Read(source.file, dataBuffer, uint32_t(n) * DirEntrySize);
+    SourceSeek(uint32_t(source.dirOffset) + uint32_t(first) * DirEntrySize);
+    SourceRead(dataBuffer, uint32_t(n) * DirEntrySize);
     for (int32_t i = 0; i < n; ++i) {
       const uint8_t* entryName = dataBuffer + i * DirEntrySize + 8;
       if (std::equal(name.begin(), name.begin() + long(len), entryName))
@@ -146,26 +169,31 @@ int32_t FindLump(const std::string& name) {
 int32_t SourceDirOffset() { return source.dirOffset; }
 int32_t SourceEntryCount() { return source.entryCount; }
 
-bool ReadSourceEntry(int32_t position, DirEntry& entry) {
+bool ReadSourceEntries(int32_t position, DirEntry* entries, int count) {
   int64_t rel = int64_t(position) - source.dirOffset;
-  if (rel < 0 || rel % DirEntrySize != 0 || rel / DirEntrySize >= source.entryCount) return false;
-  uint8_t bytes[DirEntrySize];
-  rtl::Seek(source.file, uint32_t(position));
-  rtl::Read(source.file, bytes, DirEntrySize);
-  entry = DecodeDirEntry(bytes);
+  if (count < 1 || count > 16 || rel < 0 || rel % DirEntrySize != 0 ||
+      rel / DirEntrySize + count > source.entryCount)
+    return false;
+  uint8_t bytes[16 * DirEntrySize];
+  SourceSeek(uint32_t(position));
+  SourceRead(bytes, uint32_t(count) * DirEntrySize);
+  for (int i = 0; i < count; ++i) entries[i] = DecodeDirEntry(bytes + i * DirEntrySize);
   return true;
 }
+
+bool ReadSourceEntry(int32_t position, DirEntry& entry) { return ReadSourceEntries(position, &entry, 1); }
 
 bool LumpInSource(const DirEntry& entry) {
   return entry.Offset >= 0 && entry.Size >= 0 &&
          int64_t(entry.Offset) + entry.Size <= int64_t(source.fileSize);
 }
 
-void SeekSource(int32_t offset) { rtl::Seek(source.file, uint32_t(offset)); }
+void SeekSource(int32_t offset) { SourceSeek(uint32_t(offset)); }
 
 uint32_t ReadSource(uint8_t* buffer, uint32_t count) {
   uint32_t done = 0;
   rtl::Read(source.file, buffer, count, &done);
+  source.position += done;
   return done;
 }
 
@@ -185,6 +213,7 @@ bool CreateMergedWad(const std::string& path) {
   WriteHeader(WadHeader{});
   merged.bytesWritten = int32_t(HeaderSize);
   merged.entryCount = 0;
+  merged.pending = 0;
   return true;
 }
 
@@ -198,8 +227,14 @@ bool AddDirEntry(const DirEntry& entry) {
 bool DirectoryFull() { return merged.entryCount >= MaxDirEntries; }
 
 void WriteMerged(const uint8_t* data, uint32_t count) {
-  rtl::Write(merged.file, data, count);
   merged.bytesWritten += int32_t(count);
+  if (merged.pending + count > WadBufferSize || count > WadBufferSize / 2) FlushMerged();
+  if (count > WadBufferSize / 2) {
+    rtl::Write(merged.file, data, count);
+    return;
+  }
+  std::copy(data, data + count, outBuffer + merged.pending);
+  merged.pending += count;
 }
 
 int32_t BytesWritten() { return merged.bytesWritten; }
@@ -209,6 +244,7 @@ bool FinishMergedWad() {
   WadHeader h;
   h.NumEntries = merged.entryCount;
   h.DirOffset = merged.bytesWritten;
+  FlushMerged();
   rtl::Write(merged.file, dirBuffer, uint32_t(merged.entryCount) * DirEntrySize);
   rtl::Seek(merged.file, 0);
   WriteHeader(h);
@@ -219,6 +255,7 @@ bool FinishMergedWad() {
 void DiscardMergedWad() {
   if (!rtl::IsOpen(merged.file)) return;
   std::string name = merged.file.name;
+  merged.pending = 0;
   rtl::Close(merged.file);
   rtl::Erase(name);
 }

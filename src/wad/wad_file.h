@@ -54,6 +54,8 @@ int32_t SourceEntryCount();  // 0 when the directory is damaged
 // Reads the directory entry at a file position inside the source directory; false when the
 // position is not one of its entries.
 bool ReadSourceEntry(int32_t position, DirEntry& entry);
+// The same for `count` (at most 16) consecutive entries.
+bool ReadSourceEntries(int32_t position, DirEntry* entries, int count);
 // True when the lump's bytes lie inside the source file.
 bool LumpInSource(const DirEntry& entry);
 // Positions the source at a file offset, and reads up to `count` bytes from there into

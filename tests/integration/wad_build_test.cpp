@@ -106,6 +106,9 @@ TEST_F(BuildTest, OnePwadInSeveralSlotsGivesItsOtherLumpsOnce) {
   Append(lumps, Level("E1M2"));
   lumps.push_back({"TITLEPIC", Filler(70000, 9)});  // more than one chunk
   lumps.push_back({"F_START", {}});
+  lumps.push_back({"HELP1", Filler(40000, 3)});  // large lumps between small ones
+  lumps.push_back({"HELP2", Filler(30, 4)});
+  lumps.push_back({"CREDIT", Filler(64000, 6)});
   WriteDosFile("C:\\PWADS\\EP.WAD", MakeWad(lumps));
   in.Settings.Game = 1;
   Slot(3, "C:\\PWADS\\EP.WAD", 1, 1);
@@ -115,9 +118,12 @@ TEST_F(BuildTest, OnePwadInSeveralSlotsGivesItsOtherLumpsOnce) {
   std::vector<std::string> expect = LevelNames("E1M3");
   std::vector<std::string> four = LevelNames("E1M4");
   expect.insert(expect.end(), four.begin(), four.end());
-  expect.insert(expect.end(), {"D_E1M1", "TITLEPIC", "F_START"});
+  expect.insert(expect.end(), {"D_E1M1", "TITLEPIC", "F_START", "HELP1", "HELP2", "CREDIT"});
   EXPECT_EQ(w.Names(), expect);
-  EXPECT_EQ(w.Data(size_t(w.Find("TITLEPIC"))), lumps[23].data);
+  for (const Lump& l : lumps) {
+    int i = w.Find(l.name);
+    if (i >= 0 && !wad::IsLevelLumpName(l.name)) EXPECT_EQ(w.Data(size_t(i)), l.data) << l.name;
+  }
   EXPECT_EQ(w.entries[size_t(w.Find("F_START"))].size, 0);
   // Every entry describes bytes written in directory order; the directory follows them.
   int32_t end = 12;
