@@ -209,6 +209,7 @@ bool IsLevelLumpName(const std::string& name) {
 
 bool CreateMergedWad(const std::string& path) {
   ShowTargetName(path);
+  merged = MergedWad{};  // each build starts a new file record
   rtl::Rewrite(merged.file, path, 1);
   WriteHeader(WadHeader{});
   merged.bytesWritten = int32_t(HeaderSize);

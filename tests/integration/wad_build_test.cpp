@@ -39,6 +39,7 @@ struct BuildTest : ::testing::Test {
   void TearDown() override {
     wad::ChooseConversionScript = picker;
     wad::CloseSourceWad();
+    wad::DiscardMergedWad();  // a build cut short by the end of the program
   }
   void Slot(int i, const std::string& path, int episode, int map) {
     in.Slots[size_t(i - 1)] = {path, uint8_t(episode), uint8_t(map)};
@@ -122,7 +123,9 @@ TEST_F(BuildTest, OnePwadInSeveralSlotsGivesItsOtherLumpsOnce) {
   EXPECT_EQ(w.Names(), expect);
   for (const Lump& l : lumps) {
     int i = w.Find(l.name);
-    if (i >= 0 && !wad::IsLevelLumpName(l.name)) EXPECT_EQ(w.Data(size_t(i)), l.data) << l.name;
+    if (i >= 0 && !wad::IsLevelLumpName(l.name)) {
+      EXPECT_EQ(w.Data(size_t(i)), l.data) << l.name;
+    }
   }
   EXPECT_EQ(w.entries[size_t(w.Find("F_START"))].size, 0);
   // Every entry describes bytes written in directory order; the directory follows them.
