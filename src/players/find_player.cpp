@@ -1,4 +1,5 @@
 // "Find Player": the search by the start of a handle and the picker for its matches.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,6 @@
 #include "ui/fields.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
-#include "ui/strings.h"
 #include "ui/window.h"
 
 namespace players {

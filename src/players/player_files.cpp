@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -1,7 +1,10 @@
+#include <array>
+
 #include "ui/buttons.h"
 #include "ui/controls.h"
 #include "ui/draw.h"
 #include "ui/mouse.h"
+#include "players/player_files.h"
 
 namespace ui {
 
@@ -23,8 +26,25 @@ namespace {
 
 // The current player's game options that exclude each other. True when `flag` is one of them
 // (its partners are then cleared).
-bool ClearExclusivePartners(bool& flag) {
-  (void)flag;
+bool ClearExclusivePartners(const bool& flag) {
+  players::PlayerRec& p = players::CurrentPlayer;
+  const struct {
+    const bool* flag;
+    std::array<bool*, 2> partners;
+  } pairs[] = {
+      {&p.Deathmatch, {&p.AltDeathmatch, nullptr}},
+      {&p.AltDeathmatch, {&p.Deathmatch, nullptr}},
+      {&p.FastMonsters, {&p.NoMonsters, nullptr}},
+      {&p.Respawn, {&p.NoMonsters, nullptr}},
+      {&p.NoMonsters, {&p.FastMonsters, &p.Respawn}},
+  };
+  for (const auto& pair : pairs) {
+    if (pair.flag != &flag) continue;
+    for (bool* partner : pair.partners) {
+      if (partner != nullptr) *partner = false;
+    }
+    return true;
+  }
   return false;
 }
 

@@ -15,12 +15,20 @@ void NoDocumentation() {}
 // A wait returns on any key or mouse event; the slice only bounds how long one wait lasts.
 constexpr int WaitSliceMs = 1000;
 
-bool InputWaiting() {
-  return platform::keyboard().KeyPressed() || LeftButton == 1 || RightButton == 1;
-}
-
-void WaitForInput() {
-  while (!InputWaiting()) platform::keyboard().WaitInput(WaitSliceMs);
+// Waits for a key or a button; true when a key is waiting (it takes precedence). Looking at
+// the keyboard lets the mouse driver report, so the buttons are taken as they were before
+// the look as well as after it: a press is not lost to a release that comes during the look.
+bool WaitForInput(uint8_t& left, uint8_t& right) {
+  auto& keyboard = platform::keyboard();
+  for (;;) {
+    left = LeftButton;
+    right = RightButton;
+    if (keyboard.KeyPressed()) return true;
+    left |= LeftButton;
+    right |= RightButton;
+    if (left == 1 || right == 1) return false;
+    keyboard.WaitInput(WaitSliceMs);
+  }
 }
 
 KeyCode ExtendedKeyCode(uint8_t scan) {
@@ -35,13 +43,12 @@ KeyCode ExtendedKeyCode(uint8_t scan) {
 void (*DocumentationProc)() = NoDocumentation;
 
 KeyCode ReadInput(uint8_t& character) {
-  WaitForInput();
-  auto& keyboard = platform::keyboard();
-  if (!keyboard.KeyPressed()) {
+  uint8_t left = 0, right = 0;
+  if (!WaitForInput(left, right)) {
     character = 0;
-    return LeftButton == 1 ? key::LeftButton : key::RightButton;
+    return left == 1 ? key::LeftButton : key::RightButton;
   }
-  const platform::Key k = keyboard.ReadKey();
+  const platform::Key k = platform::keyboard().ReadKey();
   character = k.ch;
   if (k.ch == 0 && k.scan == key::F1) DocumentationProc();
   if (UpperCaseInput && character >= 'a' && character <= 'z') character = uint8_t(character - 'a' + 'A');
@@ -62,7 +69,10 @@ KeyCode ReadInputCode() {
   return ReadInput(ignored);
 }
 
-void WaitKeyOrClick() { WaitForInput(); }
+void WaitKeyOrClick() {
+  uint8_t left = 0, right = 0;
+  WaitForInput(left, right);
+}
 
 bool EscPressed() {
   auto& keyboard = platform::keyboard();

@@ -58,4 +58,18 @@ if "$tools/screen-compiler" "$work/bad.scr" "$work/bad.h" "$work/bad.cpp" 2> "$w
   fail "an unknown colour letter must fail the build"
 fi
 grep -q 'bad.scr:12: column 4: colour q is not in the legend' "$work/err" || fail "message: $(cat "$work/err")"
+
+# Other faults, each with its line.
+check_fault() {  # sed expression, expected message
+  sed "$1" "$work/box.scr" > "$work/bad.scr"
+  if "$tools/screen-compiler" "$work/bad.scr" "$work/bad.h" "$work/bad.cpp" 2> "$work/err"; then
+    fail "'$1' must fail the build"
+  fi
+  grep -qF "$2" "$work/err" || fail "for '$1': $(cat "$work/err")"
+}
+check_fault 's/│ Hi │/│ Hi € │/' 'bad.scr:8: column 6: this character has no place in code page 437'
+check_fault 's/^└────┘$/└─────────┘/' 'bad.scr:9: line longer than the width 6'
+check_fault '/^└────┘$/d' 'bad.scr:10: attrs expected after the chars layer'
+check_fault 's/^w$/"/' 'bad.scr:11: the first attribute line has nothing to repeat'
+check_fault 's/1E  yellow/1G  yellow/' 'bad.scr:5: a colour wants two hexadecimal digits'
 echo "ok"

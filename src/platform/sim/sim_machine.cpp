@@ -71,7 +71,11 @@ class SimInput : public Keyboard, public Mouse {
   std::deque<std::variant<Key, MouseEvent>> script;
 
   bool KeyPressed() override {
-    DeliverMouse();
+    // A look that lets a button change happen is over before the next key shows.
+    if (DeliverMouse()) {
+      idlePolls_ = 0;
+      return false;
+    }
     if (!script.empty()) {
       idlePolls_ = 0;
       return std::holds_alternative<Key>(script.front());
@@ -97,7 +101,8 @@ class SimInput : public Keyboard, public Mouse {
   // Events at the head of the script reach the handler, as the driver's interrupt would.
   // A button press or release is the last event of one delivery, so that the program sees
   // the button down before it goes up again, as it would with a real hand on the mouse.
-  void DeliverMouse() {
+  // True when a button changed.
+  bool DeliverMouse() {
     while (!script.empty() && std::holds_alternative<MouseEvent>(script.front())) {
       MouseEvent e = std::get<MouseEvent>(script.front());
       script.pop_front();
@@ -105,8 +110,9 @@ class SimInput : public Keyboard, public Mouse {
       row_ = e.row;
       buttons_ = e.buttons;
       if (handler_ && (e.events & mask_) != 0) handler_(e);
-      if ((e.events & ~mouseev::Move) != 0) break;
+      if ((e.events & ~mouseev::Move) != 0) return true;
     }
+    return false;
   }
 
   int Reset() override {
