@@ -1,7 +1,7 @@
 // Times BuildMergedWad against a plain copy of the same number of bytes.
 //   merge_bench [--iwad PATH] --out PATH --seed N [--game 1|2]
-// Every level slot takes its level from the IWAD (the slots are empty, all missions are
-// selected), with Random Items, Lights, Light Effects and Floors on. Without --iwad a
+// Every level slot takes its level from the IWAD (the slots are empty and "Randomize All
+// Missions" is chosen by scripted keys), with Random Items, Lights, Light Effects and Floors on. Without --iwad a
 // 32-map WAD of an IWAD's size is generated.
 #include <chrono>
 #include <cstdio>
@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
       if (!target.empty()) rtl::Erase(target);
       rtl::IoResult();
     }
+    // "What to Randomize??": Tab to "Randomize All Missions" and Enter.
+    machine.PushKey(9, 15);
+    machine.PushKey(13, 28);
     wad::SeedRandom(int16_t(a.seed));
     Clock::time_point t0 = Clock::now();
     target = wad::BuildMergedWad(in);

@@ -5,6 +5,7 @@
 #include "config/config_rec.h"
 #include "fixtures/wad_fixture.h"
 #include "platform/sim/sim_machine.h"
+#include "ui/mouse.h"
 #include "ui/window.h"
 #include "wad/convert.h"
 #include "wad/wad_file.h"
@@ -316,4 +317,96 @@ TEST_F(BuildTest, MissingSourceWadEndsTheProgram) {
   EXPECT_NE(code, -1);
   EXPECT_NE(machine.Screen().find("openwad: C:\\PWADS\\GONE.WAD could not be found!"),
             std::string::npos) << machine.Screen();
+}
+
+// "What to Randomize??" on a DOOM game whose IWAD holds E1M1..E1M9.
+struct MissionTest : BuildTest {
+  void SetUp() override {
+    BuildTest::SetUp();
+    ui::MouseInit();
+    ui::MouseReset();
+    ui::MouseInstall();
+    std::vector<Lump> lumps;
+    for (int m = 1; m <= 9; ++m) {
+      LevelSpec spec;
+      spec.seed = uint8_t(m);
+      Append(lumps, Level("E1M" + std::to_string(m), spec));
+    }
+    WriteDosFile("C:\\DOOM\\DOOM.WAD", MakeWad(lumps, "IWAD"));
+    in.Settings.Game = 1;
+    in.Settings.RandomItems = true;
+    in.Settings.RandomWeights[4] = 100;  // every class object becomes a demon
+    for (int i = 0; i < 9; ++i) in.MissionNames[size_t(i)] = "Level " + std::to_string(i + 1);
+  }
+  void TearDown() override {
+    ui::MouseRemove();
+    BuildTest::TearDown();
+  }
+  void Key(uint8_t ch, uint8_t scan, int times = 1) {
+    for (int i = 0; i < times; ++i) machine.PushKey(ch, scan);
+  }
+  bool Demons(const Wad& w, const std::string& level) {
+    Bytes things = w.Data(size_t(w.Find(level) + 1));
+    for (size_t r = 0; r < things.size() / 10; ++r)
+      if (GetI16(things, r * 10 + 6) == 3002) return true;
+    return false;
+  }
+};
+
+TEST_F(MissionTest, DeselectedEmptyMissionIsLeftOut) {
+  Key(0, 80, 6);   // Down to mission 7
+  Key(' ', 57);    // deselect it
+  Key(9, 15, 4);   // Tab to "Randomize"
+  Key(13, 28);
+  Wad w = Build("C:\\QX\\RANDOM.WAD");
+  EXPECT_EQ(w.count, 8 * 11);
+  EXPECT_EQ(w.Find("E1M7"), -1);
+  EXPECT_TRUE(Demons(w, "E1M6"));
+}
+
+TEST_F(MissionTest, DeselectedFilledMissionIsCopiedUnchanged) {
+  WriteDosFile("C:\\PWADS\\SEVEN.WAD", MakeWad(Level("E2M2")));
+  Slot(7, "C:\\PWADS\\SEVEN.WAD", 2, 2);
+  Key(0, 80, 6);
+  Key(13, 28);     // Enter on the list toggles too
+  Key(9, 15, 4);
+  Key(13, 28);
+  Wad w = Build("C:\\QX\\RANDOM.WAD");
+  EXPECT_EQ(w.count, 9 * 11);
+  EXPECT_EQ(w.Data(size_t(w.Find("E1M7") + 1)), Things({{1}, {3004}, {2001, 8}}));
+  EXPECT_TRUE(Demons(w, "E1M1"));
+}
+
+TEST_F(MissionTest, PwadsOnlyAndCancel) {
+  WriteDosFile("C:\\PWADS\\SEVEN.WAD", MakeWad(Level("E2M2")));
+  Slot(7, "C:\\PWADS\\SEVEN.WAD", 2, 2);
+  Key(9, 15, 2);  // "Randomize PWADs only"
+  Key(13, 28);
+  Wad w = Build("C:\\QX\\RANDOM.WAD");
+  EXPECT_EQ(w.Names(), LevelNames("E1M7"));
+  EXPECT_TRUE(Demons(w, "E1M7"));
+  Key(27, 1);  // Esc: Cancel
+  EXPECT_EQ(wad::BuildMergedWad(in), wad::BadRand);
+  EXPECT_EQ(ui::WindowCount, 0);
+}
+
+TEST_F(MissionTest, ListShowsMarksNamesAndPwads) {
+  Slot(2, "C:\\PWADS\\TWO.WAD", 1, 2);
+  Key(0, 80);      // cursor on mission 2
+  Key(' ', 57);    // deselect it
+  // Cancel; the screen is checked while the dialog waits for more input.
+  int code = platform::sim::RunProgram([&] {
+    try {
+      wad::BuildMergedWad(in);
+    } catch (const platform::sim::OutOfInput&) {
+    }
+  });
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(machine.Row(3).substr(3, 9), "\xFE Level 1");
+  EXPECT_EQ(machine.Attr(6, 3), 0x0F);
+  EXPECT_EQ(machine.Row(4).substr(3, 9), "  Level 2");
+  EXPECT_EQ(machine.Row(4).substr(35, 9), "(TWO.WAD)");
+  EXPECT_EQ(machine.Attr(6, 4), 0x17);  // the cursor line, not selected, list focused
+  EXPECT_EQ(machine.Row(1).substr(30, 19), "What to Randomize??");
+  ui::CloseWindow();
 }
