@@ -4,7 +4,7 @@
 
 #include "config/config_rec.h"
 #include "ui/input.h"
-#include "wad/ui_pending.h"
+#include "config/message_box.h"
 #include "platform/machine.h"
 #include "players/player_files.h"
 
@@ -164,7 +164,7 @@ bool MusGfxSource(const SlotTable& slots, int i) {
 // Ends a build that cannot go on: the message, the window closed, the half-written file
 // removed so that no damaged PWAD is left behind.
 std::string Abandon(const std::string& message) {
-  pending::MessageBox(message);
+  config::MessageBox(message);
   CloseProgressWindow();
   DiscardMergedWad();
   return BadRand;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "config/config_rec.h"
-#include "wad/ui_pending.h"
+#include "config/message_box.h"
 #include "wad/progress.h"
 
 namespace wad {
@@ -112,7 +112,7 @@ bool BuildItemLottery(const RandomizerSettings& s) {
   if (s.Game == 1 && !s.PrayToGod) {
     for (int i = 0; i < ObjectClassCount; ++i) {
       if (ObjectClasses[i].Doom2Only && s.RandomWeights[i] != 0) {
-        pending::MessageBox2("Sorry, but your randomizer is setup to use DOOM 2 items.",
+        config::TwoLineMessageBox("Sorry, but your randomizer is setup to use DOOM 2 items.",
                             "Please check your settings and try again.");
         return false;
       }
