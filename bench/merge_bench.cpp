@@ -1,0 +1,155 @@
+// Times BuildMergedWad against a plain copy of the same number of bytes.
+//   merge_bench [--iwad PATH] --out PATH --seed N [--game 1|2]
+// Every level slot takes its level from the IWAD (the slots are empty and "Randomize All
+// Missions" is chosen by scripted keys), with Random Items, Lights, Light Effects and Floors on. Without --iwad a
+// 32-map WAD of an IWAD's size is generated.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../tests/fixtures/wad_fixture.h"
+#include "config/config_rec.h"
+#include "platform/sim/sim_machine.h"
+#include "ui/window.h"
+#include "wad/merge_build.h"
+#include "wad/wad_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Args {
+  std::string iwad, out;
+  int seed = 42;
+  int game = 2;
+};
+
+bool ParseArgs(int argc, char** argv, Args& a) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string k = argv[i], v = argv[i + 1];
+    if (k == "--iwad") a.iwad = v;
+    else if (k == "--out") a.out = v;
+    else if (k == "--seed") a.seed = std::atoi(v.c_str());
+    else if (k == "--game") a.game = std::atoi(v.c_str());
+    else return false;
+  }
+  return !a.out.empty() && (a.game == 1 || a.game == 2) && argc % 2 == 1;
+}
+
+// Level lumps of a typical IWAD map's size; the other lumps fill the WAD to an IWAD's size.
+fixture::Bytes GeneratedIwad(int game) {
+  using namespace fixture;
+  std::vector<Lump> lumps;
+  for (int i = 0; i < 40; ++i) lumps.push_back({"GFX" + std::to_string(i), Filler(500000, uint8_t(i))});
+  int maps = game == 1 ? 9 : 32;
+  for (int m = 1; m <= maps; ++m) {
+    LevelSpec spec;
+    spec.seed = uint8_t(m);
+    spec.things.clear();
+    for (int t = 0; t < 400; ++t)
+      spec.things.push_back({int16_t(t % 4 == 0 ? 2011 : t % 4 == 1 ? 3001 : t % 4 == 2 ? 1 : 2035), 0});
+    spec.sides.assign(3000, Side{"STARTAN3", "-", "BROWN1"});
+    spec.sectors.assign(400, Sector{});
+    spec.otherSize = 30000;
+    std::string name = game == 1 ? "E1M" + std::to_string(m)
+                                 : std::string(m < 10 ? "MAP0" : "MAP") + std::to_string(m);
+    Append(lumps, Level(name, spec));
+  }
+  return MakeWad(lumps, "IWAD");
+}
+
+void PlaceIwad(platform::sim::SimMachine& machine, const Args& a) {
+  std::string dir = a.game == 1 ? "C:\\DOOM" : "C:\\DOOM2";
+  std::string path = dir + (a.game == 1 ? "\\DOOM.WAD" : "\\DOOM2.WAD");
+  if (a.iwad.empty()) {
+    fixture::WriteDosFile(path, GeneratedIwad(a.game));
+    return;
+  }
+  platform::dos().MakeDir(dir);
+  fs::create_symlink(fs::absolute(a.iwad), machine.HostRoot('C') + (a.game == 1 ? "/DOOM/DOOM.WAD" : "/DOOM2/DOOM2.WAD"));
+}
+
+// The same bytes through the same file layer, in the build's chunk size.
+void PlainCopy(const std::string& from, const std::string& to, uint32_t bytes) {
+  rtl::File in, out;
+  rtl::Reset(in, from, 1, platform::OpenMode::Read);
+  rtl::Rewrite(out, to, 1);
+  uint8_t* buffer = wad::DataBuffer();
+  while (bytes > 0) {
+    uint32_t n = std::min<uint32_t>(bytes, 65000);
+    rtl::Read(in, buffer, n);
+    rtl::Write(out, buffer, n);
+    bytes -= n;
+  }
+  rtl::Close(in);
+  rtl::Close(out);
+}
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  if (!ParseArgs(argc, argv, a)) {
+    std::fprintf(stderr, "usage: merge_bench [--iwad PATH] --out PATH --seed N [--game 1|2]\n");
+    return 2;
+  }
+  platform::sim::SimMachine machine;
+  ui::WindowInit();
+  config::SetDefaults();
+  config::ConfigRec.DoomDir = "C:\\DOOM";
+  config::ConfigRec.Doom2Dir = "C:\\DOOM2";
+  PlaceIwad(machine, a);
+
+  wad::BuildInput in;
+  wad::RandomizerSettings& s = in.Settings;
+  s.Game = int16_t(a.game);
+  s.Episode = 1;
+  s.RandomItems = s.RandomLights = s.RandomLightFx = s.RandomFloors = true;
+  for (size_t i = 0; i < s.RandomWeights.size(); ++i)
+    s.RandomWeights[i] = a.game == 1 ? wad::ObjectClasses[i].PrayDoom : wad::ObjectClasses[i].Default;
+  std::string iwad = wad::IwadPath(s.Game);
+  // Warm the file cache so that neither timing pays for the first read.
+  fixture::ReadDosFile(iwad);
+
+  // The best of a few rounds, each on fresh files: the machine's other work only ever adds.
+  std::string target;
+  uint32_t bytes = 0;
+  double build = 1e30, copy = 1e30;
+  for (int round = 0; round < 5; ++round) {
+    {
+      rtl::IoCheckOff absentIsFine;
+      rtl::Erase("C:\\QX\\COPY.BIN");
+      if (!target.empty()) rtl::Erase(target);
+      rtl::IoResult();
+    }
+    // "What to Randomize??": Tab to "Randomize All Missions" and Enter.
+    machine.PushKey(9, 15);
+    machine.PushKey(13, 28);
+    wad::SeedRandom(int16_t(a.seed));
+    Clock::time_point t0 = Clock::now();
+    target = wad::BuildMergedWad(in);
+    Clock::time_point t1 = Clock::now();
+    if (target.empty() || target == wad::BadRand) {
+      std::fprintf(stderr, "merge_bench: the build gave no merged WAD\n");
+      return 1;
+    }
+    bytes = uint32_t(fs::file_size(machine.HostFile(target)));
+    Clock::time_point t2 = Clock::now();
+    PlainCopy(iwad, "C:\\QX\\COPY.BIN", bytes);
+    Clock::time_point t3 = Clock::now();
+    build = std::min(build, Ms(t0, t1));
+    copy = std::min(copy, Ms(t2, t3));
+  }
+
+  fs::copy_file(machine.HostFile(target), a.out, fs::copy_options::overwrite_existing);
+  std::printf("build_ms: %.2f\ncopy_ms: %.2f\nratio: %.2f\nbytes: %u\n", build, copy,
+              copy > 0 ? build / copy : 0.0, bytes);
+  return 0;
+}

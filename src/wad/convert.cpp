@@ -1,0 +1,167 @@
+#include "wad/convert.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/rtl.h"
+#include "wad/progress.h"
+#include "wad/randomizer.h"
+
+namespace wad {
+
+ConversionTables Conversion;
+
+namespace {
+
+std::string NoPicker() { return {}; }
+
+constexpr uint32_t SidedefSize = 30;
+
+enum class Section { Walls, Floors, Things };
+
+uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
+
+std::string Normalise(const std::string& line) {
+  std::string out;
+  for (char c : line)
+    if (c != ' ') out.push_back(char(Upper(uint8_t(c))));
+  return out;
+}
+
+Name8 ToName8(const std::string& text) {
+  Name8 n{};
+  for (size_t i = 0; i < 8 && i < text.size(); ++i) n[i] = uint8_t(text[i]);
+  return n;
+}
+
+void AddPair(Name8* from, Name8* to, int16_t& count, int limit, const std::string& left,
+             const std::string& right) {
+  if (count >= limit) return;  // the tables are full: later pairs are ignored
+  from[count] = ToName8(left);
+  to[count] = ToName8(right);
+  ++count;
+}
+
+void AddThing(const std::string& left, const std::string& right) {
+  int16_t type = ScriptNumber(left);
+  if (type < 1 || type > MaxThingType) return;
+  Conversion.ThingMap[type] = ScriptNumber(right);
+}
+
+void ResetTables() {
+  Conversion.ThingMap.fill(-1);
+  Conversion.WallCount = 0;
+  Conversion.FloorCount = 0;
+}
+
+int16_t GetI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+
+}  // namespace
+
+std::string (*ChooseConversionScript)() = NoPicker;
+
+int16_t ScriptNumber(const std::string& text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return 0;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    int c = std::toupper(uint8_t(text[i]));
+    int digit = std::isdigit(c) ? c - '0' : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (digit < 0) return 0;
+    value = value * base + digit;
+    if (value > 65535) return 0;
+  }
+  if (negative) value = -value;
+  // Hexadecimal numbers cover the whole 16-bit word, as $FFFF for -1.
+  if (base == 16 && value > 32767) value -= 65536;
+  if (value < -32768 || value > 32767) return 0;
+  return int16_t(value);
+}
+
+void ReadConversionScript(const std::string& path) {
+  rtl::TextFile f;
+  rtl::Reset(f, path);
+  ResetTables();
+  Section section = Section::Walls;
+  std::string raw;
+  while (!rtl::Eof(f)) {
+    rtl::ReadLn(f, raw);
+    std::string line = Normalise(raw);
+    if (line.starts_with("~~WALL_TEXTURES")) section = Section::Walls;
+    else if (line.starts_with("~~FLOOR_TEXTURES")) section = Section::Floors;
+    else if (line.starts_with("~~THINGS")) section = Section::Things;
+    else if (line.empty() || line.starts_with("::")) continue;
+    else {
+      size_t eq = line.find('=');
+      std::string left = eq == std::string::npos ? std::string() : line.substr(0, eq);
+      std::string right = eq == std::string::npos ? line : line.substr(eq + 1);
+      if (section == Section::Things) AddThing(left, right);
+      else if (section == Section::Walls)
+        AddPair(Conversion.WallFrom.data(), Conversion.WallTo.data(), Conversion.WallCount,
+                MaxWallPairs, left, right);
+      else
+        AddPair(Conversion.FloorFrom.data(), Conversion.FloorTo.data(), Conversion.FloorCount,
+                MaxFloorPairs, left, right);
+    }
+  }
+  rtl::Close(f);
+}
+
+bool LoadConversionScript() {
+  std::string path = ChooseConversionScript();
+  if (path.empty()) return false;
+  ReadConversionScript(path);
+  return true;
+}
+
+void ReplaceName(uint8_t* field, const Name8& from, const Name8& to) {
+  for (int k = 0; k < 8; ++k) {
+    if (Upper(from[k]) != Upper(field[k])) return;
+    if (field[k] == 0) break;
+  }
+  std::copy(to.begin(), to.end(), field);
+}
+
+void TranslateThings(uint8_t* things, uint32_t n) {
+  ShowProgress(1, "Translating Items...", -1);
+  for (uint32_t r = 0; r < n; ++r) {
+    uint8_t* type = things + r * ThingSize + 6;
+    int16_t t = GetI16(type);
+    if (t < 1 || t > MaxThingType || Conversion.ThingMap[t] == -1) continue;
+    uint16_t v = uint16_t(Conversion.ThingMap[t]);
+    type[0] = uint8_t(v);
+    type[1] = uint8_t(v >> 8);
+  }
+}
+
+void TranslateSidedefs(uint8_t* sidedefs, uint32_t n) {
+  ShowProgress(1, "Translating SideDefs...", -1);
+  for (uint32_t r = 0; r < n; ++r) {
+    uint8_t* side = sidedefs + r * SidedefSize;
+    for (int p = 0; p < Conversion.WallCount; ++p) {
+      ReplaceName(side + 4, Conversion.WallFrom[p], Conversion.WallTo[p]);    // upper
+      ReplaceName(side + 20, Conversion.WallFrom[p], Conversion.WallTo[p]);   // middle
+      ReplaceName(side + 12, Conversion.WallFrom[p], Conversion.WallTo[p]);   // lower
+    }
+  }
+}
+
+void TranslateSectors(uint8_t* sectors, uint32_t n) {
+  ShowProgress(1, "Translating Sectors...", -1);
+  for (uint32_t r = 0; r < n; ++r) {
+    uint8_t* sector = sectors + r * SectorSize;
+    for (int p = 0; p < Conversion.FloorCount; ++p) {
+      ReplaceName(sector + 4, Conversion.FloorFrom[p], Conversion.FloorTo[p]);   // floor
+      ReplaceName(sector + 12, Conversion.FloorFrom[p], Conversion.FloorTo[p]);  // ceiling
+    }
+  }
+}
+
+}  // namespace wad

@@ -1,0 +1,47 @@
+// Conversion scripts (*.DCS): wall texture, flat and thing translations applied to DOOM levels
+// written into a DOOM 2 game's merged WAD.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace wad {
+
+inline constexpr int MaxWallPairs = 500;
+inline constexpr int MaxFloorPairs = 20;
+inline constexpr int MaxThingType = 3050;
+
+using Name8 = std::array<uint8_t, 8>;
+
+struct ConversionTables {
+  std::array<Name8, MaxWallPairs> WallFrom, WallTo;
+  int16_t WallCount = 0;
+  std::array<Name8, MaxFloorPairs> FloorFrom, FloorTo;
+  int16_t FloorCount = 0;
+  std::array<int16_t, MaxThingType + 1> ThingMap;  // index 1..3050; -1 leaves a type alone
+};
+extern ConversionTables Conversion;
+
+// Where the script comes from: a DOS path, or "" when the user picks none. The file picker
+// serves it; until then it declines.
+extern std::string (*ChooseConversionScript)();
+
+// Asks for a script and reads it into the tables; false when none was chosen.
+bool LoadConversionScript();
+// Reads a script file into the tables (the file must exist).
+void ReadConversionScript(const std::string& path);
+
+// A script's number: optional sign and decimal digits, or "$" and hexadecimal digits;
+// anything else reads as 0.
+int16_t ScriptNumber(const std::string& text);
+
+// Replaces the 8-byte field by `to` when it matches `from` up to the field's first NUL,
+// without regard to case.
+void ReplaceName(uint8_t* field, const Name8& from, const Name8& to);
+
+void TranslateThings(uint8_t* things, uint32_t n);
+void TranslateSidedefs(uint8_t* sidedefs, uint32_t n);
+void TranslateSectors(uint8_t* sectors, uint32_t n);
+
+}  // namespace wad

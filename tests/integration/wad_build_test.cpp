@@ -1,0 +1,412 @@
+#include "wad/merge_build.h"
+
+#include <gtest/gtest.h>
+
+#include "config/config_rec.h"
+#include "fixtures/wad_fixture.h"
+#include "platform/sim/sim_machine.h"
+#include "ui/mouse.h"
+#include "ui/window.h"
+#include "wad/convert.h"
+#include "wad/wad_file.h"
+
+using namespace fixture;
+
+namespace {
+
+const std::vector<std::string> kLevelLumps = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                              "SEGS",     "SSECTORS", "NODES",    "SECTORS",
+                                              "REJECT",   "BLOCKMAP"};
+
+std::vector<std::string> LevelNames(const std::string& marker) {
+  std::vector<std::string> n = {marker};
+  n.insert(n.end(), kLevelLumps.begin(), kLevelLumps.end());
+  return n;
+}
+
+struct BuildTest : ::testing::Test {
+  platform::sim::SimMachine machine;
+  wad::BuildInput in;
+  std::string (*picker)() = wad::ChooseConversionScript;
+
+  void SetUp() override {
+    ui::WindowInit();
+    config::SetDefaults();
+    config::ConfigRec.DoomDir = "C:\\DOOM";
+    config::ConfigRec.Doom2Dir = "C:\\DOOM2";
+    in.Settings.Game = 2;
+    wad::SeedRandom(42);
+  }
+  void TearDown() override {
+    wad::ChooseConversionScript = picker;
+    wad::CloseSourceWad();
+    wad::DiscardMergedWad();  // a build cut short by the end of the program
+  }
+  void Slot(int i, const std::string& path, int episode, int map) {
+    in.Slots[size_t(i - 1)] = {path, uint8_t(episode), uint8_t(map)};
+  }
+  Wad Build(const std::string& expect) {
+    std::string result = wad::BuildMergedWad(in);
+    EXPECT_EQ(result, expect);
+    if (result.empty() || result == wad::BadRand) return {};
+    return ParseWad(ReadDosFile(result));
+  }
+};
+
+}  // namespace
+
+// A level is written under the name of its slot, whatever its name in the source.
+TEST_F(BuildTest, LevelsAreRenumberedToTheirSlots) {
+  struct Case {
+    int16_t game, episode;
+    std::string marker;
+    int srcEpisode, srcMap, slot;
+    std::string target;
+  };
+  const Case cases[] = {
+      {2, 1, "MAP07", 4, 7, 3, "MAP03"},
+      {2, 1, "MAP07", 4, 7, 12, "MAP12"},
+      {1, 2, "E3M1", 3, 1, 5, "E2M5"},
+      {1, 1, "MAP12", 4, 12, 2, "E1M2"},  // a DOOM 2 level in a DOOM slot
+  };
+  for (const Case& c : cases) {
+    in = wad::BuildInput{};
+    in.Settings.Game = c.game;
+    in.Settings.Episode = c.episode;
+    LevelSpec spec;
+    spec.seed = 3;
+    std::vector<Lump> lumps = Level(c.marker, spec);
+    WriteDosFile("C:\\PWADS\\LEVEL.WAD", MakeWad(lumps));
+    Slot(c.slot, "C:\\PWADS\\LEVEL.WAD", c.srcEpisode, c.srcMap);
+    Wad w = Build("C:\\QX\\TEMP.WAD");
+    EXPECT_EQ(w.Names(), LevelNames(c.target)) << c.target;
+    for (size_t k = 0; k < 10 && w.entries.size() == 11; ++k)
+      EXPECT_EQ(w.Data(k + 1), lumps[k + 1].data) << c.target << " " << kLevelLumps[k];
+  }
+}
+
+TEST_F(BuildTest, PrefixSearchTakesE1M10ListedBeforeE1M1) {
+  std::vector<Lump> lumps;
+  LevelSpec ten;
+  ten.seed = 10;
+  LevelSpec one;
+  one.seed = 1;
+  Append(lumps, Level("E1M10", ten));
+  Append(lumps, Level("E1M1", one));
+  WriteDosFile("C:\\PWADS\\TEN.WAD", MakeWad(lumps));
+  in.Settings.Game = 1;
+  Slot(1, "C:\\PWADS\\TEN.WAD", 1, 1);
+  Wad w = Build("C:\\QX\\TEMP.WAD");
+  ASSERT_EQ(w.Names(), LevelNames("E1M1"));
+  EXPECT_EQ(w.Data(2), lumps[2].data);  // LINEDEFS of E1M10
+}
+
+TEST_F(BuildTest, OnePwadInSeveralSlotsGivesItsOtherLumpsOnce) {
+  std::vector<Lump> lumps;
+  Append(lumps, Level("E1M1"));
+  lumps.push_back({"D_E1M1", Filler(300, 5)});
+  Append(lumps, Level("E1M2"));
+  lumps.push_back({"TITLEPIC", Filler(70000, 9)});  // more than one chunk
+  lumps.push_back({"F_START", {}});
+  lumps.push_back({"HELP1", Filler(40000, 3)});  // large lumps between small ones
+  lumps.push_back({"HELP2", Filler(30, 4)});
+  lumps.push_back({"CREDIT", Filler(64000, 6)});
+  WriteDosFile("C:\\PWADS\\EP.WAD", MakeWad(lumps));
+  in.Settings.Game = 1;
+  Slot(3, "C:\\PWADS\\EP.WAD", 1, 1);
+  Slot(4, "C:\\PWADS\\EP.WAD", 1, 2);
+  Slot(12, "C:\\PWADS\\EP.WAD", 0, 0);
+  Wad w = Build("C:\\QX\\TEMP.WAD");
+  std::vector<std::string> expect = LevelNames("E1M3");
+  std::vector<std::string> four = LevelNames("E1M4");
+  expect.insert(expect.end(), four.begin(), four.end());
+  expect.insert(expect.end(), {"D_E1M1", "TITLEPIC", "F_START", "HELP1", "HELP2", "CREDIT"});
+  EXPECT_EQ(w.Names(), expect);
+  for (const Lump& l : lumps) {
+    int i = w.Find(l.name);
+    if (i >= 0 && !wad::IsLevelLumpName(l.name)) {
+      EXPECT_EQ(w.Data(size_t(i)), l.data) << l.name;
+    }
+  }
+  EXPECT_EQ(w.entries[size_t(w.Find("F_START"))].size, 0);
+  // Every entry describes bytes written in directory order; the directory follows them.
+  int32_t end = 12;
+  for (const Entry& e : w.entries) {
+    EXPECT_EQ(e.offset, end) << e.name;
+    end += e.size;
+  }
+  EXPECT_EQ(w.dirOffset, end);
+}
+
+TEST_F(BuildTest, IwadInASlotGivesItsLevelButNotItsOtherLumps) {
+  std::vector<Lump> lumps = Level("MAP05");
+  lumps.push_back({"PLAYPAL", Filler(768, 1)});
+  WriteDosFile("C:\\DOOM2\\DOOM2.WAD", MakeWad(lumps, "IWAD"));
+  WriteDosFile("C:\\PWADS\\MUSIC.WAD", MakeWad({{"D_RUNNIN", Filler(50, 2)}}));
+  Slot(5, "C:\\DOOM2\\DOOM2.WAD", 4, 5);
+  Slot(40, "C:\\DOOM2\\DOOM2.WAD", 0, 0);
+  Slot(41, "C:\\PWADS\\MUSIC.WAD", 0, 0);
+  Wad w = Build("C:\\QX\\TEMP.WAD");
+  std::vector<std::string> expect = LevelNames("MAP05");
+  expect.push_back("D_RUNNIN");
+  EXPECT_EQ(w.Names(), expect);
+}
+
+TEST_F(BuildTest, MarkerWithDataIsWrittenEmpty) {
+  LevelSpec spec;
+  spec.markerData = Filler(33, 4);
+  WriteDosFile("C:\\PWADS\\M.WAD", MakeWad(Level("MAP01", spec)));
+  Slot(1, "C:\\PWADS\\M.WAD", 4, 1);
+  Wad w = Build("C:\\QX\\TEMP.WAD");
+  ASSERT_EQ(w.Names(), LevelNames("MAP01"));
+  EXPECT_EQ(w.entries[0].size, 0);
+  EXPECT_EQ(w.entries[0].offset, 12);
+  EXPECT_EQ(w.entries[1].offset, 12);
+}
+
+TEST_F(BuildTest, OnlyMusGfxSlots) {
+  WriteDosFile("C:\\PWADS\\MUSIC.WAD",
+               MakeWad({{"D_RUNNIN", Filler(50, 2)}, {"MAP01", {}}, {"THINGS", Filler(10, 1)},
+                        {"DEMO1", Filler(20, 3)}}));
+  Slot(33, "C:\\PWADS\\MUSIC.WAD", 0, 0);
+  Wad w = Build("C:\\QX\\TEMP.WAD");
+  EXPECT_EQ(w.Names(), (std::vector<std::string>{"D_RUNNIN", "DEMO1"}));
+  // Bar 1 was never advanced by a level and jumped to "Done!"; the window is closed again.
+  EXPECT_EQ(ui::WindowCount, 0);
+}
+
+TEST_F(BuildTest, NothingToMerge) {
+  EXPECT_EQ(wad::BuildMergedWad(in), "");
+  EXPECT_FALSE(rtl::Exists("C:\\QX\\TEMP.WAD"));
+}
+
+TEST_F(BuildTest, CancelledScriptLaunchesWithoutTheMergedWad) {
+  WriteDosFile("C:\\PWADS\\D1.WAD", MakeWad(Level("E1M1")));
+  Slot(1, "C:\\PWADS\\D1.WAD", 1, 1);
+  wad::ChooseConversionScript = [] { return std::string(); };
+  EXPECT_EQ(wad::BuildMergedWad(in), "");
+  EXPECT_FALSE(rtl::Exists("C:\\QX\\TEMP.WAD"));
+  EXPECT_EQ(ui::WindowCount, 0);
+}
+
+// Once a DOOM level needs converting, every level of the build is translated.
+TEST_F(BuildTest, ConvertTranslatesEveryLevel) {
+  std::string script = "STARTAN3=STARTAN2\r\n~~FLOOR_TEXTURES\r\nFLOOR4_8=FLOOR0_1\r\n~~THINGS\r\n3004=65\r\n";
+  WriteDosFile("C:\\QX\\T.DCS", Bytes(script.begin(), script.end()));
+  wad::ChooseConversionScript = [] { return std::string("C:\\QX\\T.DCS"); };
+  WriteDosFile("C:\\PWADS\\D1.WAD", MakeWad(Level("E1M1")));
+  WriteDosFile("C:\\PWADS\\D2.WAD", MakeWad(Level("MAP02")));
+  Slot(1, "C:\\PWADS\\D1.WAD", 1, 1);
+  Slot(2, "C:\\PWADS\\D2.WAD", 4, 2);
+  Wad w = Build("C:\\QX\\TEMP.WAD");
+  for (const char* level : {"MAP01", "MAP02"}) {
+    int m = w.Find(level);
+    ASSERT_GE(m, 0) << level;
+    EXPECT_EQ(w.Data(size_t(m + 1)), Things({{1}, {65}, {2001, 8}}));
+    EXPECT_EQ(w.Data(size_t(m + 3)), Sidedefs({{"STARTAN2", "-", "BROWN1"}}));
+    Sector sector;
+    sector.floor = "FLOOR0_1";
+    EXPECT_EQ(w.Data(size_t(m + 8)), Sectors({sector}));
+  }
+}
+
+TEST_F(BuildTest, EscDuringTheMusGfxPassAbandonsTheLaunch) {
+  WriteDosFile("C:\\PWADS\\A.WAD", MakeWad(Level("E1M1")));
+  WriteDosFile("C:\\PWADS\\MUSIC.WAD", MakeWad({{"D_E1M1", Filler(50, 2)}}));
+  in.Settings.Game = 1;
+  Slot(1, "C:\\PWADS\\A.WAD", 1, 1);
+  Slot(10, "C:\\PWADS\\MUSIC.WAD", 0, 0);
+  // One key is read before each of the nine level slots and discarded; the Esc waits for
+  // the first MUS/GFX slot, and the last key closes the "Aborted!" message.
+  machine.PushText("xxxxxxxxx");
+  machine.PushKey(27, 1);
+  machine.PushKey(13, 28);
+  EXPECT_EQ(wad::BuildMergedWad(in), wad::BadRand);
+  EXPECT_EQ(machine.PendingInput(), 0u);
+  EXPECT_EQ(ui::WindowCount, 0);
+  EXPECT_FALSE(rtl::Exists("C:\\QX\\TEMP.WAD"));  // no half-written PWAD is left
+}
+
+TEST_F(BuildTest, SameSeedAndSettingsBuildIdenticalWads) {
+  std::vector<Lump> lumps;
+  for (int m = 1; m <= 3; ++m) {
+    LevelSpec spec;
+    spec.seed = uint8_t(m);
+    spec.things.clear();
+    for (int t = 0; t < 300; ++t) spec.things.push_back({int16_t(t % 3 ? 3004 : 2011), 0});
+    spec.sectors.assign(120, Sector{});
+    Append(lumps, Level("MAP0" + std::to_string(m), spec));
+  }
+  WriteDosFile("C:\\DOOM2\\DOOM2.WAD", MakeWad(lumps, "IWAD"));
+  wad::RandomizerSettings& s = in.Settings;
+  s.RandomItems = s.RandomLights = s.RandomLightFx = s.RandomFloors = s.RandomLevels = true;
+  for (size_t i = 0; i < s.RandomWeights.size(); ++i) s.RandomWeights[i] = wad::ObjectClasses[i].Default;
+  auto build = [&](int16_t seed) {
+    wad::SeedRandom(seed);
+    EXPECT_EQ(wad::BuildMergedWad(in), "C:\\QX\\RANDOM.WAD");
+    return ReadDosFile("C:\\QX\\RANDOM.WAD");
+  };
+  Bytes first = build(42);
+  EXPECT_EQ(build(42), first);
+  EXPECT_NE(build(43), first);
+  Wad w = ParseWad(first);
+  EXPECT_EQ(w.count, 3 * 11);  // the three levels the IWAD has, in shuffled slots
+}
+
+// A damaged PWAD never steers reads outside the file: its levels count as absent and a
+// lump beyond the end is left out; the merged WAD stays sound.
+TEST_F(BuildTest, DamagedPwadsLoseTheirBrokenParts) {
+  Bytes good = MakeWad(Level("MAP01"));
+  auto patched = [&](size_t at, int64_t value) {
+    Bytes b = good;
+    Bytes v;
+    PutI32(v, value);
+    std::copy(v.begin(), v.end(), b.begin() + long(at));
+    return b;
+  };
+  size_t dir = size_t(GetI32(good, 8));
+  const std::pair<const char*, Bytes> cases[] = {
+      {"truncated header", Bytes(good.begin(), good.begin() + 10)},
+      {"directory beyond the end", patched(8, int64_t(good.size()))},
+      {"lump beyond the end", patched(dir + 16 * 3 + 4, 100000)},
+      {"lump offset beyond the end", patched(dir + 16 * 5, int64_t(good.size()) + 5)},
+      {"huge entry count", patched(4, 0x10000000)},
+      {"negative entry count", patched(4, -1)},
+      {"level cut off the directory", patched(4, 6)},
+  };
+  WriteDosFile("C:\\PWADS\\MUSIC.WAD", MakeWad({{"D_RUNNIN", Filler(50, 2)}}));
+  for (const auto& [what, bytes] : cases) {
+    WriteDosFile("C:\\PWADS\\BAD.WAD", bytes);
+    in = wad::BuildInput{};
+    Slot(1, "C:\\PWADS\\BAD.WAD", 4, 1);
+    Slot(33, "C:\\PWADS\\MUSIC.WAD", 0, 0);
+    Wad w = Build("C:\\QX\\TEMP.WAD");
+    EXPECT_EQ(w.Names(), (std::vector<std::string>{"D_RUNNIN"})) << what;
+  }
+  // A non-level lump beyond the end is left out; the others are kept.
+  Bytes music = MakeWad({{"D_A", Filler(10, 1)}, {"D_B", Filler(10, 2)}, {"D_C", Filler(10, 3)}});
+  size_t mdir = size_t(GetI32(music, 8));
+  Bytes v;
+  PutI32(v, 5000);
+  std::copy(v.begin(), v.end(), music.begin() + long(mdir + 16 + 4));
+  WriteDosFile("C:\\PWADS\\MUSIC.WAD", music);
+  in = wad::BuildInput{};
+  Slot(33, "C:\\PWADS\\MUSIC.WAD", 0, 0);
+  Wad w = Build("C:\\QX\\TEMP.WAD");
+  EXPECT_EQ(w.Names(), (std::vector<std::string>{"D_A", "D_C"}));
+}
+
+TEST_F(BuildTest, MoreLumpsThanTheDirectoryHoldsAreRefused) {
+  std::vector<Lump> lumps;
+  for (int i = 0; i < 4100; ++i) lumps.push_back({"L" + std::to_string(i), {}});
+  WriteDosFile("C:\\PWADS\\MANY.WAD", MakeWad(lumps));
+  Slot(33, "C:\\PWADS\\MANY.WAD", 0, 0);
+  // The Esc poll before each slot reads a key: 32 level slots and 33 MUS/GFX slots pass
+  // before the overflow is reported; the last key closes the message.
+  machine.PushText(std::string(65, 'x'));
+  machine.PushKey(13, 28);
+  EXPECT_EQ(wad::BuildMergedWad(in), wad::BadRand);
+  EXPECT_EQ(machine.PendingInput(), 0u);
+  EXPECT_FALSE(rtl::Exists("C:\\QX\\TEMP.WAD"));
+  EXPECT_EQ(ui::WindowCount, 0);
+}
+
+TEST_F(BuildTest, MissingSourceWadEndsTheProgram) {
+  Slot(1, "C:\\PWADS\\GONE.WAD", 4, 1);
+  int code = platform::sim::RunProgram([&] { wad::BuildMergedWad(in); });
+  EXPECT_NE(code, -1);
+  EXPECT_NE(machine.Screen().find("openwad: C:\\PWADS\\GONE.WAD could not be found!"),
+            std::string::npos) << machine.Screen();
+}
+
+// "What to Randomize??" on a DOOM game whose IWAD holds E1M1..E1M9.
+struct MissionTest : BuildTest {
+  void SetUp() override {
+    BuildTest::SetUp();
+    ui::MouseInit();
+    ui::MouseReset();
+    ui::MouseInstall();
+    std::vector<Lump> lumps;
+    for (int m = 1; m <= 9; ++m) {
+      LevelSpec spec;
+      spec.seed = uint8_t(m);
+      Append(lumps, Level("E1M" + std::to_string(m), spec));
+    }
+    WriteDosFile("C:\\DOOM\\DOOM.WAD", MakeWad(lumps, "IWAD"));
+    in.Settings.Game = 1;
+    in.Settings.RandomItems = true;
+    in.Settings.RandomWeights[4] = 100;  // every class object becomes a demon
+    for (int i = 0; i < 9; ++i) in.MissionNames[size_t(i)] = "Level " + std::to_string(i + 1);
+  }
+  void TearDown() override {
+    ui::MouseRemove();
+    BuildTest::TearDown();
+  }
+  void Key(uint8_t ch, uint8_t scan, int times = 1) {
+    for (int i = 0; i < times; ++i) machine.PushKey(ch, scan);
+  }
+  bool Demons(const Wad& w, const std::string& level) {
+    Bytes things = w.Data(size_t(w.Find(level) + 1));
+    for (size_t r = 0; r < things.size() / 10; ++r)
+      if (GetI16(things, r * 10 + 6) == 3002) return true;
+    return false;
+  }
+};
+
+TEST_F(MissionTest, DeselectedEmptyMissionIsLeftOut) {
+  Key(0, 80, 6);   // Down to mission 7
+  Key(' ', 57);    // deselect it
+  Key(9, 15, 4);   // Tab to "Randomize"
+  Key(13, 28);
+  Wad w = Build("C:\\QX\\RANDOM.WAD");
+  EXPECT_EQ(w.count, 8 * 11);
+  EXPECT_EQ(w.Find("E1M7"), -1);
+  EXPECT_TRUE(Demons(w, "E1M6"));
+}
+
+TEST_F(MissionTest, DeselectedFilledMissionIsCopiedUnchanged) {
+  WriteDosFile("C:\\PWADS\\SEVEN.WAD", MakeWad(Level("E2M2")));
+  Slot(7, "C:\\PWADS\\SEVEN.WAD", 2, 2);
+  Key(0, 80, 6);
+  Key(13, 28);     // Enter on the list toggles too
+  Key(9, 15, 4);
+  Key(13, 28);
+  Wad w = Build("C:\\QX\\RANDOM.WAD");
+  EXPECT_EQ(w.count, 9 * 11);
+  EXPECT_EQ(w.Data(size_t(w.Find("E1M7") + 1)), Things({{1}, {3004}, {2001, 8}}));
+  EXPECT_TRUE(Demons(w, "E1M1"));
+}
+
+TEST_F(MissionTest, PwadsOnlyAndCancel) {
+  WriteDosFile("C:\\PWADS\\SEVEN.WAD", MakeWad(Level("E2M2")));
+  Slot(7, "C:\\PWADS\\SEVEN.WAD", 2, 2);
+  Key(9, 15, 2);  // "Randomize PWADs only"
+  Key(13, 28);
+  Wad w = Build("C:\\QX\\RANDOM.WAD");
+  EXPECT_EQ(w.Names(), LevelNames("E1M7"));
+  EXPECT_TRUE(Demons(w, "E1M7"));
+  Key(27, 1);  // Esc: Cancel
+  EXPECT_EQ(wad::BuildMergedWad(in), wad::BadRand);
+  EXPECT_EQ(ui::WindowCount, 0);
+}
+
+TEST_F(MissionTest, ListShowsMarksNamesAndPwads) {
+  Slot(2, "C:\\PWADS\\TWO.WAD", 1, 2);
+  Key(0, 80);      // cursor on mission 2
+  Key(' ', 57);    // deselect it
+  // Cancel; the screen is checked while the dialog waits for more input.
+  int code = platform::sim::RunProgram([&] {
+    try {
+      wad::BuildMergedWad(in);
+    } catch (const platform::sim::OutOfInput&) {
+    }
+  });
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(machine.Row(3).substr(3, 9), "\xFE Level 1");
+  EXPECT_EQ(machine.Attr(6, 3), 0x0F);
+  EXPECT_EQ(machine.Row(4).substr(3, 9), "  Level 2");
+  EXPECT_EQ(machine.Row(4).substr(35, 9), "(TWO.WAD)");
+  EXPECT_EQ(machine.Attr(6, 4), 0x17);  // the cursor line, not selected, list focused
+  EXPECT_EQ(machine.Row(1).substr(30, 19), "What to Randomize??");
+  ui::CloseWindow();
+}

@@ -1,0 +1,146 @@
+#include "wad/wad_file.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/wad_fixture.h"
+#include "platform/sim/sim_machine.h"
+
+using namespace fixture;
+
+namespace {
+
+struct WadFileTest : ::testing::Test {
+  platform::sim::SimMachine machine;
+  void TearDown() override { wad::CloseSourceWad(); }
+};
+
+std::vector<Lump> Named(const std::vector<std::string>& names) {
+  std::vector<Lump> l;
+  for (const std::string& n : names) l.push_back({n, {}});
+  return l;
+}
+
+}  // namespace
+
+TEST_F(WadFileTest, FindLumpMatchesByPrefixFirstInDirectoryOrder) {
+  Bytes wad = MakeWad(Named({"PLAYPAL", "E1M10", "E1M1", "MAP01"}));
+  WriteDosFile("C:\\W\\A.WAD", wad);
+  ASSERT_TRUE(wad::openwad("C:\\W\\A.WAD"));
+  int32_t dir = GetI32(wad, 8);
+  EXPECT_EQ(wad::FindLump("E1M1"), dir + 16 * 1);  // E1M10 begins with E1M1
+  EXPECT_EQ(wad::FindLump("MAP01"), dir + 16 * 3);
+  EXPECT_EQ(wad::FindLump("map01"), 0);  // case counts
+  EXPECT_EQ(wad::FindLump("E2M1"), 0);
+}
+
+TEST_F(WadFileTest, FindLumpPositionsPastSixteenBitsInLargeDirectories) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i) names.push_back("L" + std::to_string(i));
+  names.push_back("TARGET");
+  Bytes wad = MakeWad(Named(names));
+  WriteDosFile("C:\\W\\BIG.WAD", wad);
+  wad::openwad("C:\\W\\BIG.WAD");
+  int32_t dir = GetI32(wad, 8);
+  EXPECT_EQ(wad::FindLump("TARGET"), dir + 16 * 5000);
+  EXPECT_EQ(wad::FindLump("L4097"), dir + 16 * 4097);
+  EXPECT_EQ(wad::SourceEntryCount(), 5001);
+}
+
+TEST(WadFile, IsLevelLumpName) {
+  const std::pair<const char*, bool> cases[] = {
+      {"E1M1", true},      {"EXMY", true},     {"E9M9", true},      {"MAPINFO", true},
+      {"MAP01", true},     {"THINGS", true},   {"LINEDEFS", true},  {"SIDEDEFS", true},
+      {"VERTEXES", true},  {"SEGS", true},     {"SSECTORS", true},  {"SECTORS", true},
+      {"NODES", true},     {"REJECT", true},   {"BLOCKMAP", true},  {"ENDOOM", false},
+      {"PLAYPAL", false},  {"D_E1M1", false},  {"map01", false},    {"E1", false},
+      {"TEXTURE1", false}, {"SEGSXX", true}, {"", false},
+  };
+  for (auto [name, level] : cases) EXPECT_EQ(wad::IsLevelLumpName(name), level) << name;
+}
+
+TEST_F(WadFileTest, EmptyMergedWadIsAHeaderAndAnEmptyDirectory) {
+  wad::CreateMergedWad("C:\\QX\\EMPTY.WAD");
+  wad::FinishMergedWad();
+  Bytes b = ReadDosFile("C:\\QX\\EMPTY.WAD");
+  Bytes expect = {'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0, 0};
+  EXPECT_EQ(b, expect);
+}
+
+TEST_F(WadFileTest, MergedWadListsEntriesInOrderAfterTheData) {
+  wad::CreateMergedWad("C:\\QX\\M.WAD");
+  const uint8_t data[] = {1, 2, 3, 4, 5};
+  wad::AddDirEntry({wad::BytesWritten(), 0, wad::LumpName("MAP01")});
+  wad::AddDirEntry({wad::BytesWritten(), 5, wad::LumpName("ABCDEFGHIJ")});
+  wad::WriteMerged(data, 5);
+  wad::FinishMergedWad();
+  Wad w = ParseWad(ReadDosFile("C:\\QX\\M.WAD"));
+  ASSERT_EQ(w.count, 2);
+  EXPECT_EQ(w.dirOffset, 17);
+  EXPECT_EQ(w.Names(), (std::vector<std::string>{"MAP01", "ABCDEFGH"}));
+  EXPECT_EQ(w.entries[1].offset, 12);
+  EXPECT_EQ(w.Data(1), Bytes(data, data + 5));
+  EXPECT_EQ(w.bytes.size(), 17u + 32u);
+}
+
+TEST_F(WadFileTest, DirectoryBufferRefusesThe4096thEntry) {
+  wad::CreateMergedWad("C:\\QX\\FULL.WAD");
+  for (int i = 0; i < wad::MaxDirEntries; ++i) ASSERT_TRUE(wad::AddDirEntry({12, 0, "X"}));
+  EXPECT_TRUE(wad::DirectoryFull());
+  EXPECT_FALSE(wad::AddDirEntry({12, 0, "Y"}));
+  EXPECT_EQ(wad::MergedEntryCount(), wad::MaxDirEntries);
+  wad::FinishMergedWad();
+  EXPECT_EQ(ReadDosFile("C:\\QX\\FULL.WAD").size(), 12u + 16u * wad::MaxDirEntries);
+}
+
+// A damaged header or directory leaves the WAD with no entries: nothing is found and
+// nothing is read outside the file.
+TEST_F(WadFileTest, DamagedDirectoriesHaveNoEntries) {
+  Bytes good = MakeWad(Level("MAP01"));
+  auto patched = [&](size_t at, int64_t value) {
+    Bytes b = good;
+    Bytes v;
+    PutI32(v, value);
+    std::copy(v.begin(), v.end(), b.begin() + long(at));
+    return b;
+  };
+  const std::pair<const char*, Bytes> cases[] = {
+      {"empty file", {}},
+      {"truncated header", Bytes(good.begin(), good.begin() + 7)},
+      {"directory beyond the end", patched(8, int64_t(good.size()) + 100)},
+      {"directory cut short", Bytes(good.begin(), good.end() - 8)},
+      {"huge entry count", patched(4, 0x7FFFFFFF)},
+      {"negative entry count", patched(4, -3)},
+      {"negative directory offset", patched(8, -16)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    WriteDosFile("C:\\W\\BAD.WAD", bytes);
+    wad::openwad("C:\\W\\BAD.WAD");
+    EXPECT_EQ(wad::SourceEntryCount(), 0) << what;
+    EXPECT_EQ(wad::FindLump("MAP01"), 0) << what;
+    wad::CloseSourceWad();
+  }
+}
+
+TEST_F(WadFileTest, LumpBeyondTheFileIsNotInSource) {
+  WriteDosFile("C:\\W\\A.WAD", MakeWad(Level("MAP01")));
+  wad::openwad("C:\\W\\A.WAD");
+  wad::DirEntry e;
+  ASSERT_TRUE(wad::ReadSourceEntry(wad::FindLump("MAP01") + 16, e));
+  EXPECT_TRUE(wad::LumpInSource(e));
+  e.Size += 100000;
+  EXPECT_FALSE(wad::LumpInSource(e));
+  e.Size = -1;
+  EXPECT_FALSE(wad::LumpInSource(e));
+  // Positions outside the directory are not entries.
+  EXPECT_FALSE(wad::ReadSourceEntry(wad::SourceDirOffset() + 16 * 11, e));
+  EXPECT_FALSE(wad::ReadSourceEntry(wad::SourceDirOffset() + 3, e));
+}
+
+TEST_F(WadFileTest, MissingSourceEndsTheProgramWithItsLine) {
+  int code = platform::sim::RunProgram([] { wad::openwad("c:\\qx\\nope.wad"); });
+  EXPECT_EQ(code, 2);
+  std::string screen = machine.Screen();
+  EXPECT_NE(screen.find("openwad: C:\\QX\\NOPE.WAD could not be found!"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Runtime error 2"), std::string::npos) << screen;
+}
