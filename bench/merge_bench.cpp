@@ -4,6 +4,7 @@
 // Missions" is chosen by scripted keys), with Random Items, Lights, Light Effects and Floors on. Without --iwad a
 // 32-map WAD of an IWAD's size is generated.
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,12 +118,16 @@ int main(int argc, char** argv) {
   std::string iwad = wad::IwadPath(s.Game);
   // Warm the file cache so that neither timing pays for the first read.
   fixture::ReadDosFile(iwad);
+  // A real game directory has not changed for a while: let the fresh one settle so that the
+  // drive layer's name cache treats it the same way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 
-  // The best of a few rounds, each on fresh files: the machine's other work only ever adds.
+  // The best of several rounds, each on fresh files: the machine's other work only ever adds.
+  constexpr int kRounds = 15;
   std::string target;
   uint32_t bytes = 0;
   double build = 1e30, copy = 1e30;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     {
       rtl::IoCheckOff absentIsFine;
       rtl::Erase("C:\\QX\\COPY.BIN");

@@ -28,10 +28,6 @@ constexpr int kSwitchPause = 100;
 
 void Pause(int ms) { platform::Delay(ms); }
 
-// Buffers shared for the whole run, allocated once in this order.
-std::vector<uint8_t> DirectoryBuffer;  // merged WAD directory, PWAD file list, file picker
-std::vector<uint8_t> TransferBuffer;   // lump transfer
-
 // Makes a directory and its drive current; a failure ends the program.
 void EnterDirectory(const std::string& dir) {
   auto& dos = platform::dos();
@@ -131,8 +127,6 @@ void CheckPath() {
 void AllocMem() {
   ui::WriteText("_AllocMem: ");
   FontBuffer.assign(4097, 0);
-  DirectoryBuffer.assign(65535, 0);
-  TransferBuffer.assign(65535, 0);
   players::LoadKeys();
   Step("All modules loaded");
 }

@@ -377,3 +377,20 @@ TEST_F(Drives, EnvironmentNamesCompareWithoutCase) {
 }
 
 }  // namespace
+
+// Names of a directory that has not changed for a while are kept between lookups; every
+// change of its names, by the host or through the drive, shows at the next lookup.
+TEST_F(Drives, SettledDirectoriesSeeEveryChangeOfTheirNames) {
+  Put(c_ / "doom" / "doom.wad", "iwad");
+  Put(c_ / "doom" / "a long name.wad", "long");
+  sleep(3);  // settled: older than the two seconds within which times can hide a change
+  EXPECT_EQ(ReadAll("C:\\DOOM\\DOOM.WAD"), "iwad");
+  EXPECT_EQ(ReadAll("C:\\DOOM\\ALONGN~1.WAD"), "long");
+  Put(c_ / "doom" / "map01.wad", "pwad");  // by the host, right after the lookup
+  EXPECT_EQ(ReadAll("C:\\DOOM\\MAP01.WAD"), "pwad");
+  fs::rename(c_ / "doom" / "doom.wad", c_ / "doom" / "doom1.wad");
+  EXPECT_EQ(ReadAll("C:\\DOOM\\DOOM.WAD"), "<error>");
+  EXPECT_EQ(ReadAll("C:\\DOOM\\DOOM1.WAD"), "iwad");
+  EXPECT_EQ(dos_->Delete("C:\\DOOM\\MAP01.WAD"), 0);
+  EXPECT_EQ(ReadAll("C:\\DOOM\\MAP01.WAD"), "<error>");
+}

@@ -180,9 +180,10 @@ void AssignDosNames(std::vector<HostEntry>& entries) {
     if (e.dos.empty()) e.dos = MakeAlias(e.host, taken);
 }
 
-// The entries of a host directory with their DOS names, sorted by DOS name. Entries that
-// cannot be looked at (dangling links) do not exist for DOS.
-std::vector<HostEntry> ListHostDir(const std::string& dir) {
+// The entries of a host directory with their DOS names. Entries that cannot be looked at
+// (dangling links) do not exist for DOS. With `statAll` every entry carries its stat; without
+// it only links are looked at (to leave out dangling ones), which is all a name lookup needs.
+std::vector<HostEntry> ReadHostDir(const std::string& dir, bool statAll) {
   std::vector<HostEntry> entries;
   DIR* d = opendir(dir.c_str());
   if (!d) return entries;
@@ -190,20 +191,72 @@ std::vector<HostEntry> ListHostDir(const std::string& dir) {
     HostEntry e;
     e.host = de->d_name;
     if (e.host == "." || e.host == "..") continue;
-    if (stat(Join(dir, e.host).c_str(), &e.st) == 0) entries.push_back(std::move(e));
+    bool look = statAll || de->d_type == DT_LNK || de->d_type == DT_UNKNOWN;
+    if (!look || stat(Join(dir, e.host).c_str(), &e.st) == 0) entries.push_back(std::move(e));
   }
   closedir(d);
   std::sort(entries.begin(), entries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.host < b.host; });
   AssignDosNames(entries);
+  return entries;
+}
+
+// Every entry with its stat, sorted by DOS name: what a directory search returns.
+std::vector<HostEntry> ListHostDir(const std::string& dir) {
+  std::vector<HostEntry> entries = ReadHostDir(dir, true);
   std::sort(entries.begin(), entries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.dos < b.dos; });
   return entries;
 }
 
-std::optional<HostEntry> FindEntry(const std::string& dir, const std::string& dosName) {
-  for (HostEntry& e : ListHostDir(dir))
-    if (e.dos == dosName) return std::move(e);
+// Name lookups read a directory again only when it has changed: its names are kept with the
+// directory's identity and times, which every change of a name moves (ours too). File times
+// are coarser than the changes they record, so a directory changed in the last two seconds
+// is not kept.
+class DirCache {
+ public:
+  const std::vector<HostEntry>& Names(const std::string& dir) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) return scratch_ = {};
+    auto it = listings_.find(dir);
+    if (it != listings_.end() && Same(it->second.st, st)) return it->second.names;
+    scratch_ = ReadHostDir(dir, false);
+    if (Settled(st)) {
+      if (listings_.size() >= kMaxListings) listings_.clear();
+      Listing& kept = listings_[dir];
+      kept = {st, std::move(scratch_)};
+      return kept.names;
+    }
+    return scratch_;
+  }
+
+ private:
+  static constexpr size_t kMaxListings = 256;
+  struct Listing {
+    struct stat st;
+    std::vector<HostEntry> names;
+  };
+  static bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  }
+  static bool Same(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && SameTime(a.st_mtim, b.st_mtim) &&
+           SameTime(a.st_ctim, b.st_ctim);
+  }
+  static bool Settled(const struct stat& st) {
+    return std::time(nullptr) - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
+  }
+  std::map<std::string, Listing> listings_;
+  std::vector<HostEntry> scratch_;
+};
+
+std::optional<HostEntry> FindEntry(DirCache& cache, const std::string& dir, const std::string& dosName) {
+  for (const HostEntry& e : cache.Names(dir))
+    if (e.dos == dosName) {
+      HostEntry found = e;
+      if (stat(Join(dir, e.host).c_str(), &found.st) != 0) return std::nullopt;
+      return found;
+    }
   return std::nullopt;
 }
 
@@ -253,6 +306,7 @@ struct DriveDos::Impl {
   std::array<std::optional<Drive>, 26> drives;
   int current = 2;
   std::map<int, OpenFile> files;
+  DirCache names;
 
   Drive* DriveAt(int drive) {
     return drive >= 0 && drive < 26 && drives[drive] ? &*drives[drive] : nullptr;
@@ -307,14 +361,14 @@ struct DriveDos::Impl {
       return doserr::None;
     }
     for (size_t i = 0; i + 1 < t.parts.size(); ++i) {
-      auto e = FindEntry(t.hostDir, t.parts[i]);
+      auto e = FindEntry(names, t.hostDir, t.parts[i]);
       if (!e || !S_ISDIR(e->st.st_mode)) return doserr::PathNotFound;
       t.parts[i] = e->dos;
       t.hostDir = Join(t.hostDir, e->host);
     }
     t.hostName = t.parts.back();
     if (pattern) return doserr::None;
-    if (auto e = FindEntry(t.hostDir, t.parts.back())) {
+    if (auto e = FindEntry(names, t.hostDir, t.parts.back())) {
       t.hostName = e->host;
       t.st = e->st;
       t.exists = true;
@@ -623,7 +677,7 @@ std::string DriveDos::FullPath(const std::string& path) {
   // Existing components take the name the directory lists them under; the rest stay as given.
   std::string dir = impl_->drives[p.drive]->map.root;
   for (std::string& part : p.parts) {
-    auto e = FindEntry(dir, part);
+    auto e = FindEntry(impl_->names, dir, part);
     if (!e) break;
     part = e->dos;
     dir = Join(dir, e->host);
