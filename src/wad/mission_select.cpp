@@ -125,6 +125,7 @@ int RunDialog(Dialog& d) {
     DrawList(d);
     ui::KeyCode code;
     if (d.focus == 1) {
+      ui::ClearClicks();  // one press, one toggle
       code = ui::ReadInputCode();
     } else {
       const Button& b = Buttons[d.focus - 2];

@@ -410,3 +410,14 @@ TEST_F(MissionTest, ListShowsMarksNamesAndPwads) {
   EXPECT_EQ(machine.Row(1).substr(30, 19), "What to Randomize??");
   ui::CloseWindow();
 }
+
+TEST_F(MissionTest, ClicksToggleListLinesAndPressButtons) {
+  machine.Click(10, 3 + 6);  // the line of mission 7: deselect it
+  machine.Click(60, 23);     // "Cancel"
+  EXPECT_EQ(wad::BuildMergedWad(in), wad::BadRand);
+  machine.Click(10, 3 + 6);
+  machine.Click(70, 23);     // "Randomize"
+  Wad w = Build("C:\\QX\\RANDOM.WAD");
+  EXPECT_EQ(w.Find("E1M7"), -1);
+  EXPECT_TRUE(Demons(w, "E1M6"));
+}
