@@ -487,7 +487,7 @@ struct Terminal::Impl {
       if (timeoutMs < 0) keys.push_back({27, 1});  // nothing will ever come
       return;
     }
-    int wait = timeoutMs;
+    int wait = reports.empty() ? timeoutMs : 0;  // held-back mouse reports are due now
     if (decoder.Pending()) {
       const uint64_t due = lastByteMs + kEscDelayMs, now = NowMs();
       const int left = due > now ? int(due - now) : 0;
@@ -511,7 +511,9 @@ struct Terminal::Impl {
     Deliver();
   }
 
-  // Mouse reports become driver events for the handler, one at a time.
+  // Mouse reports become driver events for the handler, one at a time, and at most one
+  // button change per look at the input: a terminal sends a click's press and release
+  // together, and the program must see the button down before it comes up again.
   void Deliver() {
     if (dispatching) return;
     dispatching = true;
@@ -524,6 +526,7 @@ struct Terminal::Impl {
       ++mouseEvents;
       moved = moved || (ev.events & mouseev::Move);
       if (handler && (ev.events & mask)) handler(ev);
+      if (ev.events & ~mouseev::Move) break;
     }
     dispatching = false;
     if (moved && showCount >= 0) Present();
