@@ -62,23 +62,6 @@ void Fields(Codec& c, Rec& r) {
   c.U8(r.SwapTo);
 }
 
-// Adapters giving the writer and the reader the same by-reference field calls.
-struct Encode {
-  record::Writer w;
-  void Str(const std::string& s, size_t n) { w.Str(s, n); }
-  void Flag(bool v) { w.Flag(v); }
-  void U8(uint8_t v) { w.U8(v); }
-  void I16(int16_t v) { w.I16(v); }
-};
-
-struct Decode {
-  record::Reader r;
-  void Str(std::string& s, size_t n) { s = r.Str(n); }
-  void Flag(bool& v) { v = r.Flag(); }
-  void U8(uint8_t& v) { v = r.U8(); }
-  void I16(int16_t& v) { v = r.I16(); }
-};
-
 constexpr int16_t kDoomSettingDefaults[DoomSettingCount] = {
     5, 8, 8, 1, 77, 75, 72, 80, 51, 52, 29, 57, 56, 54, 1, 0, 1,
     2, 0, 0, 1, 3, 2, 9, 0, 3, 0, 0, 544, 5, 1, 818, 0};
@@ -88,14 +71,14 @@ constexpr int16_t kDoomSettingDefaults[DoomSettingCount] = {
 std::vector<uint8_t> EncodeConfig(const ConfigRecord& rec) {
   std::vector<uint8_t> out;
   out.reserve(ConfigRecSize);
-  Encode e{record::Writer(out)};
+  record::Encoder e(out);
   Fields(e, rec);
   return out;
 }
 
 ConfigRecord DecodeConfig(const std::vector<uint8_t>& bytes) {
   ConfigRecord rec;
-  Decode d{record::Reader(bytes.data(), std::min(bytes.size(), ConfigRecSize))};
+  record::Decoder d(bytes.data(), std::min(bytes.size(), ConfigRecSize));
   Fields(d, rec);
   return rec;
 }

@@ -82,4 +82,34 @@ class Reader {
   bool short_ = false;
 };
 
+// One list of a record's fields serves both directions: a record's field function takes
+// a codec and the record, and calls the codec once per field, in file order:
+//   template <typename Codec, typename Rec> void Fields(Codec& c, Rec& r) { c.I16(r.Age); ... }
+// Encoding passes the record as const, decoding as a reference to fill.
+class Encoder {
+ public:
+  explicit Encoder(std::vector<uint8_t>& out) : w_(out) {}
+  void U8(const uint8_t& v) { w_.U8(v); }
+  void Flag(const bool& v) { w_.Flag(v); }
+  void I16(const int16_t& v) { w_.I16(v); }
+  void Str(const std::string& s, size_t n) { w_.Str(s, n); }
+  void Bytes(const void* p, size_t n) { w_.Bytes(p, n); }
+
+ private:
+  Writer w_;
+};
+
+class Decoder {
+ public:
+  Decoder(const uint8_t* data, size_t size) : r_(data, size) {}
+  void U8(uint8_t& v) { v = r_.U8(); }
+  void Flag(bool& v) { v = r_.Flag(); }
+  void I16(int16_t& v) { v = r_.I16(); }
+  void Str(std::string& s, size_t n) { s = r_.Str(n); }
+  void Bytes(void* p, size_t n) { r_.Bytes(p, n); }
+
+ private:
+  Reader r_;
+};
+
 }  // namespace record
