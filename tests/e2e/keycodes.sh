@@ -10,21 +10,15 @@ mkdir -p "$HOMEDIR"
 qx_start codes "env HOME='$HOMEDIR' XDG_DATA_HOME='$HOMEDIR/data' XDG_CONFIG_HOME='$HOMEDIR/config' QX_CONF= '$KEYCODES' '$LOG'"
 qx_wait_file "$LOG" "ready"
 
-expect() {  # sends, then waits for the log line it must produce
-  local want=$1
-  shift
-  "$@"
-  qx_wait_file "$LOG" "$want" 5
-}
 
-expect "code=200 ch=0" qx_keys codes M-j      # Alt-J: the first hotkey
-expect "code=3 ch=0" qx_keys codes BTab       # Shift-Tab
-expect "code=59 ch=0" qx_keys codes F1
-expect "code=119 ch=0" qx_keys codes C-Home
-expect "code=7 ch=0" qx_keys codes C-j        # Ctrl-Enter
-expect "code=4 ch=0" qx_keys codes Escape
-expect "code=0 ch=120" qx_keys codes x        # a plain character
-expect "code=255 ch=0" qx_type codes $'\e[<0;10;5M\e[<0;10;5m'  # a left click
+qx_expect "$LOG" "code=200 ch=0" qx_keys codes M-j      # Alt-J: the first hotkey
+qx_expect "$LOG" "code=3 ch=0" qx_keys codes BTab       # Shift-Tab
+qx_expect "$LOG" "code=59 ch=0" qx_keys codes F1
+qx_expect "$LOG" "code=119 ch=0" qx_keys codes C-Home
+qx_expect "$LOG" "code=7 ch=0" qx_keys codes C-j        # Ctrl-Enter
+qx_expect "$LOG" "code=4 ch=0" qx_keys codes Escape
+qx_expect "$LOG" "code=0 ch=120" qx_keys codes x        # a plain character
+qx_expect "$LOG" "code=255 ch=0" qx_type codes $'\e[<0;10;5M\e[<0;10;5m'  # a left click
 [ "$(grep -c '^code=255' "$LOG")" = 1 ] || qx_fail "one click gave more than one left-button code"
 qx_keys codes q
 [ "$(qx_wait_exit codes)" = 0 ] || qx_fail "keycodes did not end with exit code 0"

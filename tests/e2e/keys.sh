@@ -13,30 +13,24 @@ qx_wait_text keys "q quits"
 qx_capture keys | head -1 | grep -q '^keytest: press keys' || qx_fail "the frame is not at the top left"
 qx_wait_file "$LOG" "ready"
 
-expect() {  # sends, then waits for the log line it must produce
-  local want=$1
-  shift
-  "$@"
-  qx_wait_file "$LOG" "$want" 5
-}
 
-expect "key ch=0 scan=36" qx_keys keys M-j           # Alt-J
-expect "key ch=0 scan=15" qx_keys keys BTab          # Shift-Tab
-expect "key ch=0 scan=59" qx_keys keys F1
-expect "key ch=0 scan=119" qx_keys keys C-Home
-expect "key ch=0 scan=117" qx_keys keys C-End
-expect "key ch=10 scan=28" qx_keys keys C-j          # Ctrl-Enter
-expect "key ch=13 scan=28" qx_keys keys Enter
-expect "key ch=27 scan=1" qx_keys keys Escape        # a lone Esc, after the pause
-expect "key ch=0 scan=72" qx_keys keys Up
-expect "key ch=0 scan=121" qx_keys keys M-2
-expect "key ch=97 scan=30" qx_keys keys a
+qx_expect "$LOG" "key ch=0 scan=36" qx_keys keys M-j           # Alt-J
+qx_expect "$LOG" "key ch=0 scan=15" qx_keys keys BTab          # Shift-Tab
+qx_expect "$LOG" "key ch=0 scan=59" qx_keys keys F1
+qx_expect "$LOG" "key ch=0 scan=119" qx_keys keys C-Home
+qx_expect "$LOG" "key ch=0 scan=117" qx_keys keys C-End
+qx_expect "$LOG" "key ch=10 scan=28" qx_keys keys C-j          # Ctrl-Enter
+qx_expect "$LOG" "key ch=13 scan=28" qx_keys keys Enter
+qx_expect "$LOG" "key ch=27 scan=1" qx_keys keys Escape        # a lone Esc, after the pause
+qx_expect "$LOG" "key ch=0 scan=72" qx_keys keys Up
+qx_expect "$LOG" "key ch=0 scan=121" qx_keys keys M-2
+qx_expect "$LOG" "key ch=97 scan=30" qx_keys keys a
 # A left click at cell (10, 5), as an xterm reports it: press, release.
-expect "mouse ev=4 btn=0 col=10 row=5" qx_type keys $'\e[<0;10;5M\e[<0;10;5m'
+qx_expect "$LOG" "mouse ev=4 btn=0 col=10 row=5" qx_type keys $'\e[<0;10;5M\e[<0;10;5m'
 grep -qF "mouse ev=3 btn=1 col=10 row=5" "$LOG" || qx_fail "no press at (10, 5) in the log"
 
 # Only changed cells go to the terminal: a 20-cell field costs a few dozen bytes.
-expect "field bytes=" qx_keys keys f
+qx_expect "$LOG" "field bytes=" qx_keys keys f
 bytes=$(sed -n 's/^field bytes=//p' "$LOG")
 [ "$bytes" -gt 20 ] && [ "$bytes" -lt 160 ] || qx_fail "a 20-cell field cost $bytes bytes"
 qx_wait_text keys "XXXXXXXXXXXXXXXXXXXX"

@@ -174,10 +174,9 @@ Step X10Mouse(std::string_view s) {
   return Use(6, MouseOf(kind, button, col, row));
 }
 
-// The key of a CSI sequence with its parameters and final byte.
-std::optional<Decoded> CsiKey(const std::vector<int>& p, char final) {
-  const int first = p[0];
-  const int mod = p.size() > 1 ? p[1] : (first > 1 ? first : 1);
+// The keys that CSI and SS3 sequences name by the same final letter; rxvt's lower-case
+// arrows carry their modifier in the introducer (Shift after CSI, Ctrl after SS3).
+std::optional<Decoded> LetterKey(char final, int mod, int rxvtMod) {
   switch (final) {
     case 'A': return NamedKey(Named::Up, mod);
     case 'B': return NamedKey(Named::Down, mod);
@@ -190,13 +189,20 @@ std::optional<Decoded> CsiKey(const std::vector<int>& p, char final) {
     case 'Q': return FKey(2, mod);
     case 'R': return FKey(3, mod);
     case 'S': return FKey(4, mod);
-    case 'Z': return Extended(15);
-    case 'a': return NamedKey(Named::Up, 2);  // rxvt Shift-arrows
-    case 'b': return NamedKey(Named::Down, 2);
-    case 'c': return NamedKey(Named::Right, 2);
-    case 'd': return NamedKey(Named::Left, 2);
-    default: break;
+    case 'a': return NamedKey(Named::Up, rxvtMod);
+    case 'b': return NamedKey(Named::Down, rxvtMod);
+    case 'c': return NamedKey(Named::Right, rxvtMod);
+    case 'd': return NamedKey(Named::Left, rxvtMod);
+    default: return std::nullopt;
   }
+}
+
+// The key of a CSI sequence with its parameters and final byte.
+std::optional<Decoded> CsiKey(const std::vector<int>& p, char final) {
+  const int first = p[0];
+  const int mod = p.size() > 1 ? p[1] : (first > 1 ? first : 1);
+  if (final == 'Z') return Extended(15);
+  if (auto key = LetterKey(final, mod, 2)) return key;
   // ESC [ n ~ (xterm, linux) with an xterm modifier; rxvt puts ^ $ @ for Ctrl, Shift, both.
   int modifier = p.size() > 1 ? p[1] : 1;
   if (final == '^') modifier = 5;
@@ -248,25 +254,8 @@ Step Csi(std::string_view s, bool paused) {
 }
 
 std::optional<Decoded> Ss3Key(char final, int mod) {
-  switch (final) {
-    case 'A': return NamedKey(Named::Up, mod);
-    case 'B': return NamedKey(Named::Down, mod);
-    case 'C': return NamedKey(Named::Right, mod);
-    case 'D': return NamedKey(Named::Left, mod);
-    case 'E': return NamedKey(Named::Center, mod);
-    case 'H': return NamedKey(Named::Home, mod);
-    case 'F': return NamedKey(Named::End, mod);
-    case 'P': return FKey(1, mod);
-    case 'Q': return FKey(2, mod);
-    case 'R': return FKey(3, mod);
-    case 'S': return FKey(4, mod);
-    case 'M': return AsciiKey(0x0D);  // keypad Enter
-    case 'a': return NamedKey(Named::Up, 5);  // rxvt Ctrl-arrows
-    case 'b': return NamedKey(Named::Down, 5);
-    case 'c': return NamedKey(Named::Right, 5);
-    case 'd': return NamedKey(Named::Left, 5);
-    default: break;
-  }
+  if (final == 'M') return AsciiKey(0x0D);  // keypad Enter
+  if (auto key = LetterKey(final, mod, 5)) return key;
   // Application keypad: ESC O p..y are the digits, then . + - * / =.
   if (final >= 'p' && final <= 'y') return AsciiKey(uint8_t('0' + (final - 'p')));
   static constexpr std::string_view kPad = "n.k+m-j*o/X=";

@@ -10,6 +10,7 @@
 #   qx_type NAME TEXT                     # TEXT sent literally (escape sequences too)
 #   qx_wait_exit NAME [SECONDS]           # waits for COMMAND to end, prints its exit code
 #   qx_wait_file FILE TEXT [SECONDS]      # waits until FILE holds a line containing TEXT
+#   qx_expect FILE TEXT COMMAND...        # runs COMMAND, then waits 5s for TEXT in FILE
 #   qx_fail MESSAGE                       # prints the message (and the panes) and exits 1
 # The server and the scratch directory $QX_E2E_TMP go away when the script exits.
 
@@ -79,6 +80,13 @@ qx_wait_file() {
     sleep 0.1
   done
   qx_fail "no \"$text\" in $file after ${seconds}s"
+}
+
+qx_expect() {
+  local file=$1 want=$2
+  shift 2
+  "$@"
+  qx_wait_file "$file" "$want" 5
 }
 
 qx_fail() {
