@@ -177,34 +177,31 @@ const NumberKind HexByteKind{[](int32_t n) { return HexByte(uint8_t(n)); },
 const NumberKind HexWordKind{[](int32_t n) { return HexWord(uint16_t(n)); },
                              [](const std::string& t) { return int32_t(HexToWord(t)); }, HexChars, "~~~~"};
 
+// The field edits a 32-bit copy; the value keeps its own width.
+template <typename T>
+KeyCode EditTyped(T& value, T min, T max, int row, int x1, int x2, const NumberKind& kind) {
+  int32_t v = value;
+  const KeyCode code = EditNumber(v, min, max, row, x1, x2, kind);
+  value = T(v);
+  return code;
+}
+
 }  // namespace
 
 KeyCode EditIntField(int16_t& value, int16_t min, int16_t max, int row, int x1, int x2) {
-  int32_t v = value;
-  const KeyCode code = EditNumber(v, min, max, row, x1, x2, IntKind);
-  value = int16_t(v);
-  return code;
+  return EditTyped(value, min, max, row, x1, x2, IntKind);
 }
 
 KeyCode EditShortField(int8_t& value, int8_t min, int8_t max, int row, int x1, int x2) {
-  int32_t v = value;
-  const KeyCode code = EditNumber(v, min, max, row, x1, x2, ShortKind);
-  value = int8_t(v);
-  return code;
+  return EditTyped(value, min, max, row, x1, x2, ShortKind);
 }
 
 KeyCode EditHexByteField(uint8_t& value, uint8_t min, uint8_t max, int row, int x1, int x2) {
-  int32_t v = value;
-  const KeyCode code = EditNumber(v, min, max, row, x1, x2, HexByteKind);
-  value = uint8_t(v);
-  return code;
+  return EditTyped(value, min, max, row, x1, x2, HexByteKind);
 }
 
 KeyCode EditHexWordField(uint16_t& value, uint16_t min, uint16_t max, int row, int x1, int x2) {
-  int32_t v = value;
-  const KeyCode code = EditNumber(v, min, max, row, x1, x2, HexWordKind);
-  value = uint16_t(v);
-  return code;
+  return EditTyped(value, min, max, row, x1, x2, HexWordKind);
 }
 
 void ShowRangeError(int row, int column, const std::string& entered, const std::string& limit, int kind) {
