@@ -83,30 +83,32 @@ int Rewrite(File& f, const std::string& name, uint32_t recSize) {
   return Check(dos().Create(name, f.handle), name);
 }
 
-int Read(File& f, void* buffer, uint32_t count, uint32_t* done) {
+namespace {
+
+// Moves `count` records with the DOS call; without `done` a short transfer is `shortError`.
+template <typename DosCall>
+int Transfer(File& f, uint32_t count, uint32_t* done, int shortError, DosCall call) {
   if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
   uint32_t bytes = 0;
-  int e = dos().Read(f.handle, buffer, count * f.recSize, bytes);
-  if (e != 0) return Fail(e, f.name);
+  if (int e = call(count * f.recSize, bytes); e != 0) return Fail(e, f.name);
   uint32_t records = bytes / f.recSize;
   if (done != nullptr) {
     *done = records;
     return 0;
   }
-  return records < count ? Fail(DiskReadError, f.name) : 0;
+  return records < count ? Fail(shortError, f.name) : 0;
+}
+
+}  // namespace
+
+int Read(File& f, void* buffer, uint32_t count, uint32_t* done) {
+  return Transfer(f, count, done, DiskReadError,
+                  [&](uint32_t n, uint32_t& got) { return dos().Read(f.handle, buffer, n, got); });
 }
 
 int Write(File& f, const void* buffer, uint32_t count, uint32_t* done) {
-  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
-  uint32_t bytes = 0;
-  int e = dos().Write(f.handle, buffer, count * f.recSize, bytes);
-  if (e != 0) return Fail(e, f.name);
-  uint32_t records = bytes / f.recSize;
-  if (done != nullptr) {
-    *done = records;
-    return 0;
-  }
-  return records < count ? Fail(DiskWriteError, f.name) : 0;
+  return Transfer(f, count, done, DiskWriteError,
+                  [&](uint32_t n, uint32_t& put) { return dos().Write(f.handle, buffer, n, put); });
 }
 
 int Seek(File& f, uint32_t record) {
