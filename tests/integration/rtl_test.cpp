@@ -1,0 +1,122 @@
+#include "platform/rtl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/sim/sim_machine.h"
+
+using platform::sim::SimMachine;
+
+namespace {
+
+std::string HostText(SimMachine& m, const std::string& dosPath) {
+  std::ifstream in(m.HostFile(dosPath), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int LastConsoleRow(SimMachine& m) {
+  int col, row;
+  m.video().GetCursor(col, row);
+  return row - 1;
+}
+
+}  // namespace
+
+TEST(RunTime, UncheckedFailuresEndTheProgramWithTheReport) {
+  struct Case {
+    std::function<void()> op;
+    int code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {[] { rtl::File f; rtl::Reset(f, "MISSING.DAT", 1); }, 2, "Runtime error 2: File not found (C:\\QX\\MISSING.DAT)"},
+      {[] { rtl::File f; rtl::Reset(f, "C:\\NODIR\\X.DAT", 1); }, 3, "Runtime error 3: Path not found (C:\\NODIR\\X.DAT)"},
+      {[] {
+         rtl::File f;
+         rtl::Rewrite(f, "SHORT.DAT", 10);
+         uint8_t b[25] = {};
+         rtl::Write(f, b, 2);
+         rtl::Close(f);
+         rtl::Reset(f, "SHORT.DAT", 10);
+         rtl::Seek(f, 1);
+         rtl::Read(f, b, 2);  // one whole record left, two asked for
+       },
+       100, "Runtime error 100: Disk read error (C:\\QX\\SHORT.DAT)"},
+      {[] { rtl::File f; rtl::Close(f); }, 103, "Runtime error 103: File not open"},
+      {[] { rtl::File f; rtl::Rewrite(f, "Z:\\NEW.DAT", 1); }, 5, "Runtime error 5: File access denied (Z:\\NEW.DAT)"},
+  };
+  for (const Case& c : cases) {
+    SimMachine m;
+    EXPECT_EQ(platform::sim::RunProgram(c.op), c.code) << c.line;
+    EXPECT_EQ(m.Row(LastConsoleRow(m)).rfind(c.line, 0), 0u) << m.Screen();
+  }
+}
+
+TEST(RunTime, CheckingOffKeepsTheErrorForTheCaller) {
+  SimMachine m;
+  rtl::File f;
+  {
+    rtl::IoCheckOff off;
+    EXPECT_EQ(rtl::Reset(f, "MISSING.DAT", 1), 2);
+    rtl::Erase("ALSO.DAT");  // the first error is the one kept
+  }
+  EXPECT_EQ(rtl::IoResult(), 2);
+  EXPECT_EQ(rtl::IoResult(), 0);
+  rtl::Rewrite(f, "TWO.DAT", 4);
+  uint8_t b[8] = {1, 2, 3, 4, 5, 6};
+  rtl::Write(f, b, 1);
+  rtl::Write(f, b, 1);  // 8 bytes, 2 records
+  rtl::Seek(f, 1);
+  uint32_t got = 9;
+  EXPECT_EQ(rtl::Read(f, b, 2, &got), 0);  // with a count, a short read is no error
+  EXPECT_EQ(got, 1u);
+  uint32_t size = 0;
+  rtl::FileSize(f, size);
+  EXPECT_EQ(size, 2u);
+  rtl::Close(f);
+}
+
+TEST(RunTime, TextFilesReadLinesOfUpTo255Characters) {
+  SimMachine m;
+  {
+    std::ofstream out(m.HostFile("C:\\QX\\LINES.TXT"), std::ios::binary);
+    out << "first\r\n" << std::string(300, 'x') << "\r\nunix\nlast" << '\x1A' << "after eof";
+  }
+  rtl::TextFile t;
+  rtl::Reset(t, "LINES.TXT");
+  std::vector<std::string> lines;
+  while (!rtl::Eof(t)) {
+    std::string line;
+    rtl::ReadLn(t, line);
+    lines.push_back(line);
+  }
+  rtl::Close(t);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "first");
+  EXPECT_EQ(lines[1], std::string(255, 'x'));
+  EXPECT_EQ(lines[2], "unix");
+  EXPECT_EQ(lines[3], "last");
+
+  rtl::Rewrite(t, "OUT.TXT");
+  rtl::WriteLn(t, "-config QXDOOM.CFG");
+  rtl::Write(t, "-devparm");
+  rtl::Close(t);
+  EXPECT_EQ(HostText(m, "C:\\QX\\OUT.TXT"), "-config QXDOOM.CFG\r\n-devparm");
+}
+
+TEST(RunTime, WholeFileSavesReplaceOrLeaveTheOldFile) {
+  SimMachine m;
+  rtl::SaveWholeFile("KEYS.DAT", {'o', 'l', 'd'});
+  rtl::SaveWholeFile("KEYS.DAT", {'n', 'e', 'w', '!'});
+  EXPECT_EQ(HostText(m, "C:\\QX\\KEYS.DAT"), "new!");
+  {
+    rtl::IoCheckOff off;
+    EXPECT_NE(rtl::SaveWholeFile("C:\\NODIR\\KEYS.DAT", {'x'}), 0);
+    rtl::IoResult();
+  }
+  EXPECT_EQ(HostText(m, "C:\\QX\\KEYS.DAT"), "new!");
+  for (const auto& e : std::filesystem::directory_iterator(m.HostRoot('C') + "/QX"))
+    EXPECT_EQ(e.path().filename(), "KEYS.DAT");  // no temporary file left behind
+}
