@@ -257,22 +257,15 @@ TEST_F(BuildTest, SameSeedAndSettingsBuildIdenticalWads) {
 // lump beyond the end is left out; the merged WAD stays sound.
 TEST_F(BuildTest, DamagedPwadsLoseTheirBrokenParts) {
   Bytes good = MakeWad(Level("MAP01"));
-  auto patched = [&](size_t at, int64_t value) {
-    Bytes b = good;
-    Bytes v;
-    PutI32(v, value);
-    std::copy(v.begin(), v.end(), b.begin() + long(at));
-    return b;
-  };
   size_t dir = size_t(GetI32(good, 8));
   const std::pair<const char*, Bytes> cases[] = {
       {"truncated header", Bytes(good.begin(), good.begin() + 10)},
-      {"directory beyond the end", patched(8, int64_t(good.size()))},
-      {"lump beyond the end", patched(dir + 16 * 3 + 4, 100000)},
-      {"lump offset beyond the end", patched(dir + 16 * 5, int64_t(good.size()) + 5)},
-      {"huge entry count", patched(4, 0x10000000)},
-      {"negative entry count", patched(4, -1)},
-      {"level cut off the directory", patched(4, 6)},
+      {"directory beyond the end", Patched(good, 8, int64_t(good.size()))},
+      {"lump beyond the end", Patched(good, dir + 16 * 3 + 4, 100000)},
+      {"lump offset beyond the end", Patched(good, dir + 16 * 5, int64_t(good.size()) + 5)},
+      {"huge entry count", Patched(good, 4, 0x10000000)},
+      {"negative entry count", Patched(good, 4, -1)},
+      {"level cut off the directory", Patched(good, 4, 6)},
   };
   WriteDosFile("C:\\PWADS\\MUSIC.WAD", MakeWad({{"D_RUNNIN", Filler(50, 2)}}));
   for (const auto& [what, bytes] : cases) {

@@ -96,21 +96,14 @@ TEST_F(WadFileTest, DirectoryBufferRefusesThe4096thEntry) {
 // nothing is read outside the file.
 TEST_F(WadFileTest, DamagedDirectoriesHaveNoEntries) {
   Bytes good = MakeWad(Level("MAP01"));
-  auto patched = [&](size_t at, int64_t value) {
-    Bytes b = good;
-    Bytes v;
-    PutI32(v, value);
-    std::copy(v.begin(), v.end(), b.begin() + long(at));
-    return b;
-  };
   const std::pair<const char*, Bytes> cases[] = {
       {"empty file", {}},
       {"truncated header", Bytes(good.begin(), good.begin() + 7)},
-      {"directory beyond the end", patched(8, int64_t(good.size()) + 100)},
+      {"directory beyond the end", Patched(good, 8, int64_t(good.size()) + 100)},
       {"directory cut short", Bytes(good.begin(), good.end() - 8)},
-      {"huge entry count", patched(4, 0x7FFFFFFF)},
-      {"negative entry count", patched(4, -3)},
-      {"negative directory offset", patched(8, -16)},
+      {"huge entry count", Patched(good, 4, 0x7FFFFFFF)},
+      {"negative entry count", Patched(good, 4, -3)},
+      {"negative directory offset", Patched(good, 8, -16)},
   };
   for (const auto& [what, bytes] : cases) {
     WriteDosFile("C:\\W\\BAD.WAD", bytes);
