@@ -116,22 +116,27 @@ int Seek(File& f, uint32_t record) {
   return Check(dos().Seek(f.handle, record * f.recSize), f.name);
 }
 
-int FilePos(File& f, uint32_t& record) {
-  record = 0;
+namespace {
+
+// A byte count the DOS call reports (position or size), in records.
+template <typename DosCall>
+int InRecords(File& f, uint32_t& records, DosCall call) {
+  records = 0;
   if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
-  uint32_t pos = 0;
-  int e = dos().Tell(f.handle, pos);
-  record = pos / f.recSize;
+  uint32_t bytes = 0;
+  int e = call(bytes);
+  records = bytes / f.recSize;
   return Check(e, f.name);
 }
 
+}  // namespace
+
+int FilePos(File& f, uint32_t& record) {
+  return InRecords(f, record, [&](uint32_t& pos) { return dos().Tell(f.handle, pos); });
+}
+
 int FileSize(File& f, uint32_t& records) {
-  records = 0;
-  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
-  uint32_t size = 0;
-  int e = dos().FileSize(f.handle, size);
-  records = size / f.recSize;
-  return Check(e, f.name);
+  return InRecords(f, records, [&](uint32_t& size) { return dos().FileSize(f.handle, size); });
 }
 
 int Truncate(File& f) {
