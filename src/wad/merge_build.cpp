@@ -5,6 +5,7 @@
 #include "config/config_rec.h"
 #include "ui/input.h"
 #include "config/message_box.h"
+#include "launch/level_names.h"
 #include "platform/machine.h"
 #include "players/player_files.h"
 
@@ -291,6 +292,8 @@ BuildInput CurrentBuildInput(const SlotTable& slots, int16_t episode, bool prayT
   s.RandomWeights = p.RandomWeights;
   s.PrayToGod = prayToGod;
   in.Slots = slots;
+  for (int m = 1; m <= MissionCount; ++m)
+    in.MissionNames[size_t(m - 1)] = p.Game == 1 ? launch::DoomLevelName(episode, m) : launch::Doom2LevelName(m);
   return in;
 }
 

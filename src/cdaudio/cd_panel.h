@@ -1,0 +1,8 @@
+// The CD player panel.
+#pragma once
+
+namespace cdaudio {
+
+void CdPanel();
+
+}  // namespace cdaudio

@@ -1,0 +1,8 @@
+// The menu of external utilities.
+#pragma once
+
+namespace utils {
+
+void UtilityMenu();
+
+}  // namespace utils
