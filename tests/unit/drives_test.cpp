@@ -323,6 +323,36 @@ TEST_F(Drives, RenameAndReplaceKeepHostNames) {
   EXPECT_EQ(Get(c_ / "SAVE" / "OLD.CFG"), "new");
 }
 
+// Two programs saving one file at once each write a new file of their own; the last to
+// finish wins. An abandoned replacement leaves the old file; a new name is created whole.
+TEST_F(Drives, ReplacementsOfTwoProgramsDoNotMeet) {
+  host::DosSetup setup;
+  setup.drives = {{'C', c_.string()}};
+  DriveDos other(setup);
+  auto write = [](DriveDos& dos, int h, const std::string& text) {
+    uint32_t done = 0;
+    return dos.Write(h, text.data(), uint32_t(text.size()), done);
+  };
+  int a = -1, b = -1;
+  ASSERT_EQ(dos_->CreateReplacement("QX.CFG", a), 0);
+  ASSERT_EQ(other.CreateReplacement("C:\\QX\\QX.CFG", b), 0);
+  EXPECT_EQ(write(*dos_, a, "first"), 0);
+  EXPECT_EQ(write(other, b, "second"), 0);
+  EXPECT_EQ(dos_->FinishReplacement(a, true), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "first");
+  EXPECT_EQ(other.FinishReplacement(b, true), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "second");
+  ASSERT_EQ(dos_->CreateReplacement("QX.CFG", a), 0);
+  write(*dos_, a, "dropped");
+  EXPECT_EQ(dos_->Close(a), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "second");
+  ASSERT_EQ(dos_->CreateReplacement("NEW.CFG", a), 0);
+  write(*dos_, a, "new");
+  EXPECT_EQ(dos_->FinishReplacement(a, true), 0);
+  EXPECT_EQ(List("C:\\QX\\*.*", 0), "NEW.CFG:20 QX.CFG:20");
+  EXPECT_EQ(dos_->CreateReplacement("D:\\TRACK.DAT", a), doserr::AccessDenied);  // read-only drive
+}
+
 TEST_F(Drives, CurrentDirectoryIsPerDrive) {
   fs::create_directories(c_ / "Games" / "Doom");
   EXPECT_EQ(dos_->ChangeDir("D:\\"), 0);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -281,6 +282,46 @@ struct Target {
   bool IsRoot() const { return parts.empty(); }
 };
 
+std::string ParentOf(const std::string& path) {
+  size_t cut = path.rfind('/');
+  return cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+}
+
+// A changed name survives a crash only once its directory is on the disk too. File systems
+// that cannot sync a directory (EINVAL) keep their names by other means.
+int SyncDir(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return doserr::WriteFault;
+  int r = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  return r == 0 || err == EINVAL ? doserr::None : doserr::WriteFault;
+}
+
+int SyncRename(const std::string& from, const std::string& to) {
+  int e = SyncDir(ParentOf(to));
+  if (e == doserr::None && ParentOf(from) != ParentOf(to)) e = SyncDir(ParentOf(from));
+  return e;
+}
+
+// A rename that never replaces an existing name.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  int r = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (r != 0 && (errno == EINVAL || errno == ENOSYS))  // file systems without NOREPLACE
+    r = ::rename(from.c_str(), to.c_str());
+  return r == 0 ? doserr::None : FromErrno(errno, doserr::AccessDenied);
+}
+
+// A name for a replacement file that no other process picks at the same time: the process
+// and a counter, mixed, with O_EXCL settling the rare clash.
+std::string ReplacementName() {
+  static uint32_t counter = 0;
+  uint32_t h = uint32_t(getpid()) * 2654435761u ^ (++counter * 40503u) ^ uint32_t(std::clock());
+  char name[16];
+  std::snprintf(name, sizeof name, "QX%06X.$$$", unsigned(h & 0xFFFFFF));
+  return name;
+}
+
 std::string DosDir(int drive, const std::vector<std::string>& parts) {
   std::string s = std::string(1, char('A' + drive)) + ":\\";
   for (size_t i = 0; i < parts.size(); ++i) s += (i ? "\\" : "") + parts[i];
@@ -294,6 +335,9 @@ std::string DosDir(int drive, const std::vector<std::string>& parts) {
 struct OpenFile {
   int fd = -1;
   OpenMode mode = OpenMode::Read;
+  // A replacement: the new file, the file it takes the place of, and whether that exists.
+  std::string tempPath, finalPath;
+  bool replaces = false;
 };
 
 struct Drive {
@@ -394,7 +438,7 @@ struct DriveDos::Impl {
   int AddHandle(int fd, OpenMode mode, int& handle) {
     for (int h = kFirstHandle; h < kFirstHandle + kMaxHandles; ++h) {
       if (files.count(h)) continue;
-      files[h] = {fd, mode};
+      files[h] = OpenFile{fd, mode, {}, {}, false};
       handle = h;
       return doserr::None;
     }
@@ -420,7 +464,10 @@ DriveDos::DriveDos(DosSetup setup) : impl_(new Impl) {
 }
 
 DriveDos::~DriveDos() {
-  for (auto& [handle, file] : impl_->files) ::close(file.fd);
+  for (auto& [handle, file] : impl_->files) {
+    ::close(file.fd);
+    if (!file.tempPath.empty()) ::unlink(file.tempPath.c_str());
+  }
   delete impl_;
 }
 
@@ -604,12 +651,22 @@ int DriveDos::Truncate(int handle) {
   return doserr::None;
 }
 
+int DriveDos::Commit(int handle) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  if (::fsync(f->fd) != 0 && errno != EINVAL) return doserr::WriteFault;
+  return doserr::None;
+}
+
+// A failed close can be the first word of a lost write (NFS, quotas): it is reported.
 int DriveDos::Close(int handle) {
   OpenFile* f = impl_->FileAt(handle);
   if (!f) return doserr::InvalidHandle;
-  ::close(f->fd);
+  if (!f->tempPath.empty()) return FinishReplacement(handle, false);
+  int r = ::close(f->fd);
+  int err = errno;
   impl_->files.erase(handle);
-  return doserr::None;
+  return r != 0 && err != EINTR ? doserr::WriteFault : doserr::None;
 }
 
 int DriveDos::Rename(const std::string& from, const std::string& to) {
@@ -619,11 +676,8 @@ int DriveDos::Rename(const std::string& from, const std::string& to) {
   if (a.drive != b.drive) return doserr::NotSameDevice;
   if (!a.exists) return doserr::FileNotFound;
   if (b.exists || a.IsRoot() || impl_->ReadOnlyDrive(a)) return doserr::AccessDenied;
-  int r = ::renameat2(AT_FDCWD, a.HostPath().c_str(), AT_FDCWD, b.HostPath().c_str(),
-                      RENAME_NOREPLACE);
-  if (r != 0 && (errno == EINVAL || errno == ENOSYS))  // file systems without NOREPLACE
-    r = ::rename(a.HostPath().c_str(), b.HostPath().c_str());
-  return r == 0 ? doserr::None : FromErrno(errno, doserr::AccessDenied);
+  if (int e = RenameNoReplace(a.HostPath(), b.HostPath())) return e;
+  return SyncRename(a.HostPath(), b.HostPath());
 }
 
 int DriveDos::Replace(const std::string& from, const std::string& to) {
@@ -636,7 +690,7 @@ int DriveDos::Replace(const std::string& from, const std::string& to) {
   if (b.exists && !Writable(b.st)) return doserr::AccessDenied;
   if (::rename(a.HostPath().c_str(), b.HostPath().c_str()) != 0)
     return FromErrno(errno, doserr::AccessDenied);
-  return doserr::None;
+  return SyncRename(a.HostPath(), b.HostPath());
 }
 
 int DriveDos::Delete(const std::string& path) {
@@ -646,6 +700,64 @@ int DriveDos::Delete(const std::string& path) {
   if (t.IsDir() || impl_->ReadOnlyFile(t)) return doserr::AccessDenied;
   if (::unlink(t.HostPath().c_str()) != 0) return FromErrno(errno, doserr::AccessDenied);
   return doserr::None;
+}
+
+// --- whole-file replacement ---------------------------------------------------------------
+
+// The new file goes beside the file it replaces; for a link, beside the link's target, so
+// that the link stays a link and the rename stays within one file system.
+int DriveDos::CreateReplacement(const std::string& path, int& handle) {
+  Target t;
+  if (int e = impl_->Locate(path, t)) return e;
+  if (t.IsRoot() || impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
+  std::string final = t.HostPath();
+  if (t.exists) {
+    if (!S_ISREG(t.st.st_mode) || !Writable(t.st)) return doserr::AccessDenied;
+    char* real = ::realpath(final.c_str(), nullptr);
+    if (real == nullptr) return FromErrno(errno, doserr::AccessDenied);
+    final = real;
+    std::free(real);
+  }
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string temp = Join(ParentOf(final), ReplacementName());
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
+    if (t.exists) ::fchmod(fd, t.st.st_mode & 07777);  // the old file's permissions carry over
+    if (int e = impl_->AddHandle(fd, OpenMode::ReadWrite, handle)) {
+      ::unlink(temp.c_str());
+      return e;
+    }
+    OpenFile& f = impl_->files[handle];
+    f.tempPath = temp;
+    f.finalPath = final;
+    f.replaces = t.exists;
+    return doserr::None;
+  }
+  return doserr::AccessDenied;
+}
+
+// On the disk first, then in place, then the directory on the disk: a crash at any point
+// leaves the old file or the new one.
+int DriveDos::FinishReplacement(int handle, bool keep) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f || f->tempPath.empty()) return doserr::InvalidHandle;
+  const OpenFile file = *f;
+  impl_->files.erase(handle);
+  int e = doserr::None;
+  if (keep && ::fsync(file.fd) != 0 && errno != EINVAL) e = doserr::WriteFault;
+  if (::close(file.fd) != 0 && errno != EINTR && e == doserr::None) e = doserr::WriteFault;
+  if (keep && e == doserr::None) {
+    if (file.replaces)
+      e = ::rename(file.tempPath.c_str(), file.finalPath.c_str()) == 0
+              ? doserr::None
+              : FromErrno(errno, doserr::AccessDenied);
+    else
+      e = RenameNoReplace(file.tempPath, file.finalPath);
+    if (e == doserr::None) return SyncDir(ParentOf(file.finalPath));
+  }
+  ::unlink(file.tempPath.c_str());
+  return e;
 }
 
 // --- environment, media, memory, names ---------------------------------------------------

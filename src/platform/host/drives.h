@@ -49,10 +49,13 @@ class DriveDos : public Dos {
   int Tell(int handle, uint32_t& position) override;
   int FileSize(int handle, uint32_t& size) override;
   int Truncate(int handle) override;
+  int Commit(int handle) override;
   int Close(int handle) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
   int Delete(const std::string& path) override;
+  int CreateReplacement(const std::string& path, int& handle) override;
+  int FinishReplacement(int handle, bool keep) override;
   std::string GetEnv(const std::string& name) override;
   std::vector<std::string> Environment() override;
   int MediaDescriptor(int drive, uint8_t& descriptor) override;
