@@ -22,9 +22,20 @@ PlayerRec CurrentPlayer;
 
 namespace {
 
-// Compaction builds the new record file under this name and puts it in place at the end,
-// so a failure on the way leaves the old database as it was.
+// Compaction builds the new database under these names. The new key table, written whole
+// after the records, is the sign that the new database is complete: before it a failure or a
+// crash leaves the old database, after it the renames are finished, by the next start if the
+// program did not get so far.
 constexpr char CompactFile[] = "QX.PD$";
+constexpr char CompactKeys[] = "QX.PK$";
+
+struct Generation {
+  const char* current;
+  const char* backup;
+  const char* next;
+};
+constexpr Generation Generations[] = {{RecordFile, RecordBackup, CompactFile},
+                                      {KeyFile, KeyBackup, CompactKeys}};
 
 using Record = std::vector<uint8_t>;
 
@@ -66,6 +77,25 @@ uint32_t RecordCount(const char* name) {
 
 void EraseIfPresent(const char* name) {
   if (rtl::Exists(name)) rtl::Erase(name);
+}
+
+// The current file becomes the backup and the new one the current; done again after a crash,
+// it finishes what is left.
+void PutInPlace(const Generation& g) {
+  if (!rtl::Exists(g.next)) return;
+  if (rtl::Exists(g.current)) {
+    EraseIfPresent(g.backup);
+    rtl::Rename(g.current, g.backup);
+  }
+  rtl::Rename(g.next, g.current);
+}
+
+void FinishCompaction() {
+  if (rtl::Exists(CompactKeys)) {
+    for (const Generation& g : Generations) PutInPlace(g);
+  } else {
+    EraseIfPresent(CompactFile);
+  }
 }
 
 int ClampedCount() { return std::clamp<int>(PlayerCount, 0, MaxPlayers); }
@@ -152,6 +182,7 @@ void FatalStop(const std::string& line) {
 }
 
 void LoadKeys() {
+  FinishCompaction();
   if (!rtl::Exists(KeyFile)) return;
   ReadKeyFile();
   SortKeys();
@@ -241,16 +272,18 @@ int16_t AddPlayer() {
 
 void CompactPlayers() {
   const int count = ClampedCount();
-  CreateEmpty(CompactFile);
+  rtl::File f;
+  rtl::Rewrite(f, CompactFile, PlayerRecSize);
   for (int i = 1; i <= count; ++i)
-    WriteRecord(CompactFile, int16_t(i - 1), ReadRecord(RecordFile, KeyTable[size_t(i)].RecordNo));
+    rtl::Write(f, ReadRecord(RecordFile, KeyTable[size_t(i)].RecordNo).data(), 1);
+  rtl::Commit(f);
+  rtl::Close(f);
   for (int i = 1; i <= count; ++i) KeyTable[size_t(i)].RecordNo = int16_t(i - 1);
+  // The backups go before the new database stands, so that nothing after it can fail on them.
   EraseIfPresent(RecordBackup);
-  rtl::Rename(RecordFile, RecordBackup);
-  rtl::Rename(CompactFile, RecordFile);
   EraseIfPresent(KeyBackup);
-  rtl::Rename(KeyFile, KeyBackup);
-  SaveKeys();
+  rtl::SaveWholeFile(CompactKeys, KeyBytes());
+  for (const Generation& g : Generations) PutInPlace(g);
   ReloadKeys();
 }
 

@@ -26,12 +26,14 @@ int FaultyDos::RemoveDir(const std::string& path) {
 int FaultyDos::Open(const std::string& path, OpenMode mode, int& handle) {
   if (mode != OpenMode::Read)
     if (int f = Ask("Open", path); f > 0) return f;
-  return Opened(drives_->Open(path, mode, handle), path, handle);
+  int e = drives_->Open(path, mode, handle);
+  return Opened(e, path, handle);
 }
 
 int FaultyDos::Create(const std::string& path, int& handle) {
   if (int f = Ask("Create", path); f > 0) return f;
-  return Opened(drives_->Create(path, handle), path, handle);
+  int e = drives_->Create(path, handle);
+  return Opened(e, path, handle);
 }
 
 int FaultyDos::Write(int handle, const void* buffer, uint32_t count, uint32_t& done) {
@@ -75,7 +77,8 @@ int FaultyDos::Delete(const std::string& path) {
 
 int FaultyDos::CreateReplacement(const std::string& path, int& handle) {
   if (int f = Ask("CreateReplacement", path); f > 0) return f;
-  return Opened(drives_->CreateReplacement(path, handle), path, handle);
+  int e = drives_->CreateReplacement(path, handle);
+  return Opened(e, path, handle);
 }
 
 // A failed finish leaves the old file, as the drive layer's own failures do.
