@@ -163,12 +163,21 @@ void LoadPlayer(int16_t n) {
   CurrentPlayer = DecodePlayer(ReadRecord(RecordFile, CurrentKey.RecordNo));
 }
 
-// The first record whose FreeMark is set, from record 1 on; else the next record to append.
+// The first record from 1 on that is marked free and that no key names; else the first one
+// past both the file's end and every record a key names, so no player's record is taken.
 int16_t FreeRecord() {
   const uint32_t count = RecordCount(RecordFile);
+  std::vector<bool> named(count, false);
+  uint32_t next = count;
+  for (int i = 1; i <= ClampedCount(); ++i) {
+    const int16_t r = KeyTable[size_t(i)].RecordNo;
+    if (r < 0) continue;
+    if (uint32_t(r) < count) named[size_t(r)] = true;
+    next = std::max(next, uint32_t(r) + 1);
+  }
   for (uint32_t r = 1; r < count; ++r)
-    if (ReadRecord(RecordFile, int16_t(r))[FreeMarkOffset] != 0) return int16_t(r);
-  return int16_t(count);
+    if (!named[r] && ReadRecord(RecordFile, int16_t(r))[FreeMarkOffset] != 0) return int16_t(r);
+  return int16_t(next);
 }
 
 }  // namespace
@@ -190,14 +199,22 @@ void LoadKeys() {
 
 void ReloadKeys() { ReadKeyFile(); }
 
+// The current player keeps being current through the sort: CurrentIndex follows its record.
 void SortKeys() {
   if (PlayerCount < 2) return;
+  const bool follow = CurrentIndex >= 1 && CurrentIndex <= PlayerCount;
+  const int16_t current = follow ? KeyTable[size_t(CurrentIndex)].RecordNo : 0;
   PlayerKey& sentinel = KeyTable[size_t(PlayerCount) + 1];
   sentinel.Handle = sentinel.DataPhone = std::string(23, char(254));
   sentinel.Rating = 127;
   QuickSort(2, PlayerCount);
   if (config::ConfigRec.SortOrder == 2)
     std::reverse(KeyTable.begin() + 2, KeyTable.begin() + PlayerCount + 1);
+  for (int i = 1; follow && i <= PlayerCount; ++i)
+    if (KeyTable[size_t(i)].RecordNo == current) {
+      CurrentIndex = int16_t(i);
+      break;
+    }
 }
 
 void SaveKeys() { rtl::SaveWholeFile(KeyFile, KeyBytes()); }
@@ -216,6 +233,8 @@ void SaveKeysAtExit() {
 
 void GetPlayer(int16_t n) {
   if (n == -1) {
+    // The list may re-sort or delete; what was edited is stored before it opens.
+    if (config::ConfigRec.AutoUpdate) PutPlayer(CurrentIndex);
     n = PickPlayer();
     if (n == -1) n = CurrentIndex;
   }
