@@ -79,14 +79,18 @@ void EraseIfPresent(const char* name) {
   if (rtl::Exists(name)) rtl::Erase(name);
 }
 
+// The file, when there is one, goes under the other name, in place of an earlier one.
+void SetAside(const char* name, const char* aside) {
+  if (!rtl::Exists(name)) return;
+  EraseIfPresent(aside);
+  rtl::Rename(name, aside);
+}
+
 // The current file becomes the backup and the new one the current; done again after a crash,
 // it finishes what is left.
 void PutInPlace(const Generation& g) {
   if (!rtl::Exists(g.next)) return;
-  if (rtl::Exists(g.current)) {
-    EraseIfPresent(g.backup);
-    rtl::Rename(g.current, g.backup);
-  }
+  SetAside(g.current, g.backup);
   rtl::Rename(g.next, g.current);
 }
 
@@ -229,6 +233,22 @@ void SaveKeysAtExit() {
   }
   if (error != 0 || bytes.size() != size_t(std::max<int>(PlayerCount, 0)) * PlayerKeySize)
     FatalStop("_qxplayer: Could not unload the player key file!");
+}
+
+bool PlayerFilesUsable() { return PlayerCount >= 1 && rtl::Exists(RecordFile); }
+
+void InstallPlayerFiles() {
+  if (PlayerFilesUsable()) {
+    ui::WriteLine("_install: Keeping the players of QX.PDB and QX.PKF. **");
+    return;
+  }
+  if (rtl::Exists(RecordFile) || rtl::Exists(KeyFile)) {
+    SetAside(RecordFile, RecordAside);
+    SetAside(KeyFile, KeyAside);
+    ui::WriteLine("_install: Unusable player files kept as QX.PDO and QX.PKO. **");
+  }
+  PlayerCount = -1;
+  AddPlayer();
 }
 
 void GetPlayer(int16_t n) {
