@@ -1,4 +1,5 @@
 #include "platform/host/drives.h"
+#include "platform/host/dos_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,55 +18,17 @@
 
 namespace platform::host {
 
+using names::IsNameChar;
+using names::NormalizeComponent;
+using names::Upper;
+
 namespace {
 
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 250;
 constexpr uint32_t kFreeBlock = 589824;  // 576 KB, a well-kept DOS machine
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-
-bool IsNameChar(unsigned char c) {
-  if (c <= ' ' || c == 0x7F) return false;
-  static const std::string kBad = "\"*+,./:;<=>?[\\]|";
-  return kBad.find(char(c)) == std::string::npos;
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-void SplitExt(const std::string& s, std::string& name, std::string& ext) {
-  size_t dot = s.find('.');
-  name = s.substr(0, dot);
-  ext = dot == std::string::npos ? "" : s.substr(dot + 1);
-}
-
-// One part of the 11-character form DOS compares names in: capitals, padded with blanks,
-// "*" filling the rest with "?".
-std::string FcbPart(const std::string& s, size_t width) {
-  std::string out;
-  for (char c : s) {
-    if (out.size() == width) break;
-    if (c == '*') {
-      out.append(width - out.size(), '?');
-      break;
-    }
-    out += Upper(c);
-  }
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string FcbForm(const std::string& s) {
-  if (s == "." || s == "..") return FcbPart(s, 11);
-  std::string name, ext;
-  SplitExt(s, name, ext);
-  return FcbPart(name, 8) + FcbPart(ext, 3);
-}
 
 std::string Join(const std::string& dir, const std::string& name) {
   return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -116,70 +79,11 @@ uint32_t PackTime(time_t t) {
 
 // --- names -------------------------------------------------------------------------------
 
-// A host name that can stand as its own DOS name: a plain-ASCII 8.3 name.
-bool IsHostShortName(const std::string& host) {
-  if (host.empty() || host.back() == '.' || host == "." || host == "..") return false;
-  for (unsigned char c : host)
-    if (c >= 0x80) return false;
-  return IsValidShortName(host);
-}
-
-// The characters of a host name that can go into an alias, capitals, others as "_".
-std::string AliasChars(const std::string& s, size_t max) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (out.size() == max) break;
-    if (c == ' ' || c == '.') continue;
-    out += c < 0x80 && IsNameChar(c) ? Upper(char(c)) : '_';
-  }
-  return out;
-}
-
-std::string MakeAlias(const std::string& host, std::set<std::string>& taken) {
-  size_t start = host.find_first_not_of('.');
-  std::string name = start == std::string::npos ? "" : host.substr(start);
-  size_t dot = name.rfind('.');
-  std::string base = AliasChars(name.substr(0, dot), 8);
-  std::string ext = dot == std::string::npos ? "" : AliasChars(name.substr(dot + 1), 3);
-  if (base.empty()) base = "_";
-  for (int n = 1;; ++n) {
-    std::string tail = "~" + std::to_string(n);
-    std::string alias = base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
-    if (taken.insert(alias).second) return alias;
-  }
-}
-
-// One component of a DOS path as DOS keeps it: capitals, the name cut to 8 characters and
-// the extension to 3. Empty when it cannot be a DOS name.
-std::string NormalizeComponent(const std::string& comp, bool wildcards) {
-  std::string base, ext;
-  SplitExt(comp, base, ext);
-  if (base.empty() || ext.find('.') != std::string::npos) return "";
-  for (unsigned char c : base + ext) {
-    bool wild = c == '*' || c == '?';
-    // Bytes above 7Fh are refused: they would make host names that list back as aliases.
-    if (c >= 0x80 || (wild ? !wildcards : !IsNameChar(c))) return "";
-  }
-  base = Upper(base.substr(0, 8));
-  ext = Upper(ext.substr(0, 3));
-  return ext.empty() ? base : base + "." + ext;
-}
-
 struct HostEntry {
   std::string host;  // name in the host directory
   std::string dos;   // its DOS name or alias
   struct stat st {};
 };
-
-// Valid 8.3 names claim their capitals first, in host-name order; the rest (long names,
-// invalid ones, the second of two names equal without case) get aliases in the same order.
-void AssignDosNames(std::vector<HostEntry>& entries) {
-  std::set<std::string> taken;
-  for (HostEntry& e : entries)
-    if (IsHostShortName(e.host) && taken.insert(Upper(e.host)).second) e.dos = Upper(e.host);
-  for (HostEntry& e : entries)
-    if (e.dos.empty()) e.dos = MakeAlias(e.host, taken);
-}
 
 // The entries of a host directory with their DOS names. Entries that cannot be looked at
 // (dangling links) do not exist for DOS. With `statAll` every entry carries its stat; without
@@ -198,7 +102,10 @@ std::vector<HostEntry> ReadHostDir(const std::string& dir, bool statAll) {
   closedir(d);
   std::sort(entries.begin(), entries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.host < b.host; });
-  AssignDosNames(entries);
+  std::vector<std::string> hostNames;
+  for (const HostEntry& e : entries) hostNames.push_back(e.host);
+  std::vector<std::string> dosNames = names::DosNames(hostNames);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
   return entries;
 }
 
@@ -836,29 +743,6 @@ std::string DriveDos::DosPathOf(const std::string& hostPath) {
     }
   }
   return best;
-}
-
-// --- names -------------------------------------------------------------------------------
-
-bool IsValidShortName(const std::string& name) {
-  if (name == "." || name == "..") return true;
-  std::string base, ext;
-  SplitExt(name, base, ext);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (ext.find('.') != std::string::npos) return false;
-  for (unsigned char c : base + ext)
-    if (!IsNameChar(c)) return false;
-  return true;
-}
-
-// DOS compares the 11-character forms: "?" matches any character or the blank padding, "*"
-// stands for "?" up to the end of its part, and a pattern without "." has a blank extension
-// (so "*" matches only names without one; "*.*" matches all).
-bool WildcardMatch(const std::string& pattern, const std::string& name) {
-  std::string p = FcbForm(pattern), n = FcbForm(name);
-  for (size_t i = 0; i < p.size(); ++i)
-    if (p[i] != '?' && p[i] != n[i]) return false;
-  return true;
 }
 
 }  // namespace platform::host
