@@ -166,7 +166,9 @@ TEST(Startup, ShutdownSavesThePlayerAndLeavesTheFarewell) {
     auto old = std::filesystem::last_write_time(pdb) - std::chrono::hours(1);
     std::filesystem::last_write_time(pdb, old);
     std::filesystem::last_write_time(pkf, old);
-    m.PushKey(27, 1);  // leaves the main screen
+    m.PushKey(27, 1);  // Esc, then "Just quit"
+    m.PushScan(80);
+    m.PushKey(13, 28);
     EXPECT_EQ(RunQx(m), -1);
     EXPECT_NE(m.RowUtf8(4).find("You are now leaving"), std::string::npos) << m.Screen();
     EXPECT_NE(m.RowUtf8(6).find("(the ultimate DOOM Shell)"), std::string::npos);
