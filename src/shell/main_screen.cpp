@@ -52,26 +52,27 @@ void SetButtonColours(bool menu) {
   ui::ButtonLightAttr = menu ? 0x7F : 0x19;
 }
 
+// Page 3 has six controls but numbers its buttons after 18 like page 2; 16-18 are skipped.
+bool HasControl(const MainScreenState& s, int item) { return s.CurrentPage != 3 || item < 16 || item > 18; }
+
 void NextItem(MainScreenState& s) {
-  s.FocusItem = s.FocusItem >= LastItem(s) ? FirstItem() : s.FocusItem + 1;
+  do {
+    s.FocusItem = s.FocusItem >= LastItem(s) ? FirstItem() : s.FocusItem + 1;
+  } while (!HasControl(s, s.FocusItem));
 }
 
 void PrevItem(MainScreenState& s) {
-  s.FocusItem = s.FocusItem <= FirstItem() ? LastItem(s) : s.FocusItem - 1;
+  do {
+    s.FocusItem = s.FocusItem <= FirstItem() ? LastItem(s) : s.FocusItem - 1;
+  } while (!HasControl(s, s.FocusItem));
 }
 
-// Marks a focus-only control and waits for a key.
+// Marks a focus-only control and waits for a key; the loop has cleared the clicks.
 KeyCode MarkAndWait(int x1, int y1, int x2, int y2, uint8_t markAttr, uint8_t restAttr) {
   ui::SetAttrBox(x1, y1, x2, y2, markAttr);
-  ui::ClearClicks();
   const KeyCode code = ui::ReadInputCode();
   ui::SetAttrBox(x1, y1, x2, y2, restAttr);
   return code;
-}
-
-KeyCode WaitKey() {
-  ui::ClearClicks();
-  return ui::ReadInputCode();
 }
 
 KeyCode RunGameButton(int game, const Rect& r) {
@@ -80,7 +81,7 @@ KeyCode RunGameButton(int game, const Rect& r) {
   } else {
     ui::DrawButtonInFocus(r.x1, r.y1, r.x2, r.y2);
   }
-  return WaitKey();
+  return ui::ReadInputCode();
 }
 
 KeyCode RunPageControl(MainScreenState& s) {
@@ -91,7 +92,7 @@ KeyCode RunPageControl(MainScreenState& s) {
     case 111:
       if (p.Game == 1) return ui::EditRadioGroup(40, 14, p.Episode, 3);
       return MarkAndWait(39, 14, 41, 14, 0x0F, 0x17);
-    case 210: return WaitKey();  // the list shows its cursor in 4Fh while it has the focus
+    case 210: return ui::ReadInputCode();  // the list shows its cursor in 4Fh while it has the focus
     case 310: return ui::EditTextField(p.Address1, 40, 5, 37, 78);
     case 311: return ui::EditTextField(p.Address2, 40, 6, 37, 78);
     case 312: return ui::EditTextField(p.VoicePhone, 23, 7, 37, 78);
@@ -163,8 +164,8 @@ void ShowPageByHotkey(MainScreenState& s, int page) {
   ShowPage(s, page);
   if (s.FocusItem > oldLast) {
     s.FocusItem += s.PageLast - oldLast;
-  } else if (s.FocusItem > s.PageLast) {
-    s.FocusItem = s.PageLast;
+  } else if (s.FocusItem > s.PageLast || !HasControl(s, s.FocusItem)) {
+    s.FocusItem = item::FirstOnPage;
   }
 }
 
@@ -249,6 +250,7 @@ void PressButton(const MainScreenState& s, int item) {
   const Rect& r = *ButtonOf(s.PageLast, item);
   SetButtonColours(IsMenuItem(s, item));
   ui::FlashButton(r.x1, r.y1, r.x2, r.y2);
+  ui::DrawButtonIn(r.x1, r.y1, r.x2, r.y2);  // the focus may move on; the game buttons are redrawn anyway
 }
 
 void ActOnButton(MainScreenState& s, int item) {
