@@ -220,6 +220,7 @@ void AfterPlayerChange(MainScreenState& s) { s.DrawnGame = -1; }
 void StartScreen(MainScreenState& s) {
   s = MainScreenState{};
   ui::DrawImage(1, 1, screens::MainScreen, screens::MainScreenLength);
+  DrawPlayerPage(s);  // the screen fades in whole, not as an empty frame
   ui::FadeIn();
   ui::HotkeyTable = MainHotkeys;
   if (config::ConfigRec.StartWithList) {
@@ -381,7 +382,7 @@ void MainScreen() {
     // Dialogs called from here set hotkeys of their own.
     ui::HotkeyTable = MainHotkeys;
     DrawPlayerPage(s);
-    SetButtonColours(s.FocusItem > s.PageLast + item::PgDn);
+    SetButtonColours(IsMenuItem(s, s.FocusItem));
     KeyCode code = RunControl(s);
     if (code == key::RightButton) {
       if (!RightClick(s)) continue;
