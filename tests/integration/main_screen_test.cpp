@@ -270,3 +270,57 @@ TEST_F(MainScreenTest, LevelListRows) {
   }
   EXPECT_EQ(ThumbRow(50), 14);
 }
+
+TEST_F(MainScreenTest, NotesKeepTheirCursorBetweenVisits) {
+  players::CurrentPlayer.Notes.fill(' ');
+  Scan(PgUp);  // page 3, the first address field
+  Tab(3);
+  m.PushText("ab");
+  Tab();
+  ShiftTab();
+  m.PushText("c");
+  Run();
+  EXPECT_EQ(std::string(players::CurrentPlayer.Notes.data(), 4), "abc ");
+  EXPECT_EQ(State().FocusItem, 13);
+
+  Current(1);  // the default player's notes can be read, not changed
+  const players::NotesText before = players::CurrentPlayer.Notes;
+  Scan(PgUp);
+  Tab(3);
+  m.PushText("xyz");
+  Run();
+  EXPECT_EQ(State().FocusItem, 13);
+  EXPECT_EQ(players::CurrentPlayer.Notes, before);
+}
+
+TEST_F(MainScreenTest, SexStepsByEnterAndByClick) {
+  players::CurrentPlayer.Sex = 4;
+  Scan(PgUp);
+  Tab(5);
+  Enter();
+  Enter();
+  Run();
+  EXPECT_EQ(players::CurrentPlayer.Sex, 1);
+  EXPECT_EQ(Cells(73, 10, 6), "Male  ");
+  EXPECT_EQ(m.Attr(73, 10), 0x1A);  // marked while it has the focus
+
+  Scan(Alt3);
+  Click(75, 10);
+  Run();
+  EXPECT_EQ(players::CurrentPlayer.Sex, 2);
+  EXPECT_EQ(State().FocusItem, 15);
+}
+
+TEST_F(MainScreenTest, GoingBackFromTheExitDialog) {
+  Tab(3);
+  Esc();
+  Esc();  // "PLEASE, Please, I want to go back and play again!"
+  Run();
+  EXPECT_FALSE(State().Leaving);
+  EXPECT_EQ(State().FocusItem, item::Handle);
+  EXPECT_FALSE(ScreenHas("Bye Bye"));
+
+  Click(20, 12, true);  // a right click without an alternate there
+  Run();
+  EXPECT_EQ(State().FocusItem, item::Handle);
+}
