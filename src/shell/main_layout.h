@@ -4,12 +4,11 @@
 #include <array>
 
 #include "players/player_rec.h"
+#include "shell/dialog_button.h"
 
 namespace shell {
 
-struct Rect {
-  int x1, y1, x2, y2;
-};
+using Rect = Button;  // click areas are rectangles like the buttons
 
 // Items 5-9.
 inline constexpr std::array<Rect, 5> PlayerButtons{{

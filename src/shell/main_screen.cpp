@@ -115,7 +115,7 @@ KeyCode RunControl(MainScreenState& s) {
   const Rect& r = *ButtonOf(s.PageLast, s.FocusItem);
   if (s.FocusItem == s.PageLast + item::Doom) return RunGameButton(1, r);
   if (s.FocusItem == s.PageLast + item::Doom2) return RunGameButton(2, r);
-  return ui::FocusButton(r.x1, r.y1, r.x2, r.y2);
+  return Focus(r);
 }
 
 void SwitchGame(MainScreenState& s, int game) {
@@ -250,8 +250,8 @@ void ShowPage(MainScreenState& s, int page) {
 void PressButton(const MainScreenState& s, int item) {
   const Rect& r = *ButtonOf(s.PageLast, item);
   SetButtonColours(IsMenuItem(s, item));
-  ui::FlashButton(r.x1, r.y1, r.x2, r.y2);
-  ui::DrawButtonIn(r.x1, r.y1, r.x2, r.y2);  // the focus may move on; the game buttons are redrawn anyway
+  Flash(r);
+  DrawAtRest(r);  // the focus may move on; the game buttons are redrawn anyway
 }
 
 void ActOnButton(MainScreenState& s, int item) {
@@ -372,7 +372,7 @@ void RunAlternate(MainScreenState& s) {
 
 void MainScreen() {
   MainScreenState& s = MainState;
-  const uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
+  const ButtonColours previous(ui::ButtonDarkAttr, ui::ButtonLightAttr);
   StartScreen(s);
   while (!s.Leaving) {
     ui::CursorOff();
@@ -390,8 +390,6 @@ void MainScreen() {
     }
     Act(s, code);
   }
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
 }
 
 }  // namespace shell

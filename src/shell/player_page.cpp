@@ -43,19 +43,15 @@ void DrawPersonalInfo() {
 }
 
 void DrawGameButtons() {
-  const uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x70;
-  ui::ButtonLightAttr = 0x7F;
+  const ButtonColours menu(0x70, 0x7F);
   for (int game = 1; game <= 2; ++game) {
     const Rect& r = MenuButtons[size_t(item::Doom + game - 2)];
     if (players::CurrentPlayer.Game == game) {
       ui::DrawButtonOut(r.x1, r.y1, r.x2, r.y2);
     } else {
-      ui::DrawButtonIn(r.x1, r.y1, r.x2, r.y2);
+      DrawAtRest(r);
     }
   }
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
 }
 
 // A radio group's mark; a damaged record's value out of range shows none.
