@@ -96,7 +96,7 @@ KeyCode RunPageControl(MainScreenState& s) {
     case 310: return ui::EditTextField(p.Address1, 40, 5, 37, 78);
     case 311: return ui::EditTextField(p.Address2, 40, 6, 37, 78);
     case 312: return ui::EditTextField(p.VoicePhone, 23, 7, 37, 78);
-    case 313: return ui::EditMemo(p.Notes, MainState.MemoPosition, DefaultPlayerCurrent());
+    case 313: return ui::EditMemo(p.Notes, s.MemoPosition, DefaultPlayerCurrent());
     case 314: return ui::EditIntField(p.Age, 1, 150, 9, 74, 77);
     default: return MarkAndWait(73, 10, 78, 10, 0x1A, 0x13);  // 315, the sex choice
   }

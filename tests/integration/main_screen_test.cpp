@@ -320,6 +320,15 @@ TEST_F(MainScreenTest, GoingBackFromTheExitDialog) {
   EXPECT_EQ(State().FocusItem, item::Handle);
   EXPECT_FALSE(ScreenHas("Bye Bye"));
 
+  Click(52, 23);  // EXIT
+  Run();
+  EXPECT_TRUE(ScreenHas("Bye Bye"));
+  Click(52, 23);
+  Esc();
+  Run();
+  EXPECT_FALSE(State().Leaving);
+  EXPECT_FALSE(ScreenHas("Bye Bye"));
+
   Click(20, 12, true);  // a right click without an alternate there
   Run();
   EXPECT_EQ(State().FocusItem, item::Handle);
