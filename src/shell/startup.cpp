@@ -1,6 +1,9 @@
 #include "shell/startup.h"
 
 #include "config/config_rec.h"
+#include "config/doom_cfg.h"
+#include "config/install.h"
+#include "launch/dos_shell.h"
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "players/player_files.h"
@@ -43,6 +46,20 @@ void Step(const std::string& line) {
   Pause(kStepPause);
 }
 
+// The first run's dialogs close onto the whole screen, their cursor kept relative to it; the
+// console goes on in its own rows, below its last line.
+template <typename Dialogs>
+void OnConsole(Dialogs dialogs) {
+  const ui::Viewport console = ui::TextViewport;
+  dialogs();
+  const ui::Viewport now = ui::TextViewport;
+  int col = 1, row = 1;
+  platform::video().GetCursor(col, row);
+  platform::video().SetCursor(col + console.x1 - now.x1, row + console.y1 - now.y1);
+  ui::TextViewport = console;
+  ui::CurrentAttr = 0x07;
+}
+
 void RunFirstRun() {
   Step("not found!  Installing...");
   const std::string rule(78, '=');
@@ -54,10 +71,19 @@ void RunFirstRun() {
   ui::ReadInputCode();
   Step("_install:  Building new CFG file.");
   config::SetDefaults();
+  OnConsole(config::InstallationMenu);
+  Step("_install: Importing DEFAULT.CFG. **");
+  OnConsole([] { config::ImportCFG(config::ConfigRec); });
+  config::WriteQxDoomCfg(config::ConfigRec);
+  Step("_install: Importing MODEM.CFG. **");
+  OnConsole(config::ImportModemCFG);
   config::Save();
   Step("_install: Building new player file. **");
   players::PlayerCount = -1;
   players::AddPlayer();
+  Step("_install: Building new utility database. **");
+  config::BuildUtilityEntries();
+  launch::ShowReadme();
 }
 
 void DetectMouse() {

@@ -5,6 +5,7 @@
 
 #include "config/config_rec.h"
 #include "platform/sim/sim_machine.h"
+#include "platform/rtl.h"
 #include "players/player_files.h"
 #include "shell/startup.h"
 
@@ -34,9 +35,21 @@ int RunQx(SimMachine&) {
   }
 }
 
-// Up to the main screen; a first start gets the key its installation banner asks for.
+// The games where the Installation Menu's answers look for them first.
+void InstallGames() {
+  for (const char* dir : {"C:\\DOOM", "C:\\DOOM2"}) platform::dos().MakeDir(dir);
+  rtl::SaveWholeFile("C:\\DOOM\\DOOM.WAD", {'I', 'W', 'A', 'D'});
+  rtl::SaveWholeFile("C:\\DOOM2\\DOOM2.WAD", {'I', 'W', 'A', 'D'});
+}
+
+// Up to the main screen; a first start gets the key its installation banner asks for and
+// accepts the Installation Menu's answers with Alt-O.
 int RunStartup(SimMachine& m) {
-  if (!std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG"))) m.PushKey(13, 28);
+  if (!std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG"))) {
+    InstallGames();
+    m.PushKey(13, 28);
+    m.PushScan(0x18);
+  }
   return RunQx(m);
 }
 
@@ -71,7 +84,12 @@ TEST(Startup, FirstStartInstallsAndSecondLoads) {
                          "                  Press any key to install QX for your system!",
                          "==============================================================================",
                          "_install:  Building new CFG file.",
-                         "_install: Building new player file. **"};
+                         "_install: Importing DEFAULT.CFG. **",
+                         "_ImportCFG: No DEFAULT.CFG found: nothing imported, DOOM's own defaults kept.",
+                         "_install: Importing MODEM.CFG. **",
+                         "_ImportModemCFG: No MODEM.CFG found: nothing imported, the modem defaults kept.",
+                         "_install: Building new player file. **",
+                         "_install: Building new utility database. **"};
   int row = 2;
   for (const char* line : lines) {
     std::string text = m.Row(row++);
@@ -96,8 +114,7 @@ TEST(Startup, ProgramInADriveRootKeepsItsBackslash) {
   o.programPath = "C:\\QX.EXE";
   o.currentDir = "C:\\";
   SimMachine m(o);
-  m.PushKey(13, 28);
-  ASSERT_EQ(RunQx(m), 0);
+  ASSERT_EQ(RunStartup(m), 0);
   EXPECT_EQ(shell::ProgramDir, "C:\\");
   EXPECT_EQ(shell::SwapFilePath, "C:\\$QXSWAP$.$$$");
   EXPECT_GT(RowStarting(m, "_checkpath: changing to C:\\"), 0) << m.Screen();
@@ -121,7 +138,7 @@ TEST(Startup, SwitchesInAnyCaseAndOrder) {
     o.arguments = c.args;
     SimMachine m(o);
     ASSERT_EQ(RunStartup(m), 0);
-    int row = RowStarting(m, "_install: Building new player file. **");
+    int row = RowStarting(m, "_install: Building new utility database. **");
     ASSERT_GT(row, 0) << m.Screen();
     for (size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(m.Row(row + 1 + int(i)).rfind(c.lines[i], 0), 0u) << m.Screen();
