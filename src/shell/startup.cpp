@@ -2,6 +2,7 @@
 
 #include "config/config_rec.h"
 #include "config/doom_cfg.h"
+#include "config/fonts.h"
 #include "config/install.h"
 #include "launch/dos_shell.h"
 #include "platform/machine.h"
@@ -197,7 +198,10 @@ int Main() {
   ReadSwitches();
   players::CurrentIndex = 1;
   players::GetPlayer(1);
+  // Read before the fade, so that a refused font's message box can be seen.
+  config::ReadFontFile(config::ConfigRec.FontFile);
   ui::FadeOut();
+  config::UseFont();
   ShowLogo();
   MainScreen();
   Shutdown();

@@ -193,3 +193,19 @@ TEST(Startup, ShutdownSavesThePlayerAndLeavesTheFarewell) {
     EXPECT_EQ(std::filesystem::last_write_time(pdb) > old, autoUpdate);
   }
 }
+
+TEST(Startup, LoadsTheConfiguredFont) {
+  SimMachine m;
+  ASSERT_EQ(RunStartup(m), 0);
+  auto cfg = ReadHostFile(m.HostFile("C:\\QX\\QX.CFG"));
+  const std::string name = "TEST.DFF";
+  cfg[2312] = uint8_t(name.size());
+  std::copy(name.begin(), name.end(), cfg.begin() + 2313);
+  WriteHostFile(m.HostFile("C:\\QX\\QX.CFG"), cfg);
+  std::vector<uint8_t> font(4097);
+  for (size_t i = 0; i < font.size(); ++i) font[i] = uint8_t(i * 5 + 1);
+  font[0] = 16;
+  rtl::SaveWholeFile("C:\\QX\\TEST.DFF", font);
+  ASSERT_EQ(RunStartup(m), 0);
+  EXPECT_EQ(m.LoadedFont(), std::vector<uint8_t>(font.begin() + 1, font.end()));
+}
