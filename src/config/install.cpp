@@ -118,6 +118,7 @@ void InstallationMenu() {
     ui::DrawButtonIn(OkButton.x1, OkButton.y1, OkButton.x2, OkButton.y2);
     ui::DrawButtonIn(CancelButton.x1, CancelButton.y1, CancelButton.x2, CancelButton.y2);
     ui::KeyCode code;
+    ui::ClearClicks();  // a click is acted on once
     if (focus < OkFocus) {
       code = ui::EditTextField(answers[size_t(focus - 1)], FieldMax, FieldRows[focus - 1], FieldX1, FieldX2);
       DrawAnswer(answers[size_t(focus - 1)], focus - 1);

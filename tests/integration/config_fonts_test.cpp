@@ -57,7 +57,7 @@ TEST_F(Fonts, DamagedOrMissingFontsAreRefusedAndForgotten) {
     ConfigRec.FontFile = "BAD.DFF";
     EXPECT_THROW(config::ReadFontFile(ConfigRec.FontFile), platform::sim::OutOfInput) << c.name;
     EXPECT_NE(m.Row(12).find("Your font was either missing, or corrupted."), std::string::npos) << c.name << m.Screen();
-    while (ui::WindowCount > 0) ui::CloseWindow();
+    CloseAll();
     m.PushKey(13, 28);
     config::ReadFontFile(ConfigRec.FontFile);
     EXPECT_EQ(ConfigRec.FontFile, "") << c.name;

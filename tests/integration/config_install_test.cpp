@@ -56,7 +56,7 @@ TEST_F(Install, RefusalsInOrder) {
     EXPECT_EQ(Run(), 0);
     EXPECT_NE(MessageRow().find(c.message), std::string::npos) << m.Screen();
     EXPECT_EQ(ConfigRec.DoomDir, "");
-    while (ui::WindowCount > 0) ui::CloseWindow();
+    CloseAll();
   }
 }
 

@@ -58,6 +58,11 @@ class ConfigTest : public ::testing::Test {
     rtl::Close(f);
     return bytes;
   }
+  // After a dialog left waiting for input: its windows closed, no button held.
+  void CloseAll() {
+    while (ui::WindowCount > 0) ui::CloseWindow();
+    ui::LeftButton = ui::RightButton = ui::MiddleButton = 0;
+  }
   // Row of the screen that starts with the text, or 0.
   int RowStarting(const std::string& text) {
     for (int r = 1; r <= 25; ++r)
