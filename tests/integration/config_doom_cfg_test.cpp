@@ -172,6 +172,13 @@ TEST_F(DoomCfg, NothingToImportKeepsTheDefaultsAndSaysSo) {
   EXPECT_EQ(ConfigRec.BaudRate, "19200");
   EXPECT_GT(RowStarting("_ImportModemCFG: No MODEM.CFG found: nothing imported, the modem defaults kept."), 0)
       << m.Screen();
+
+  // Over a screen (the configuration pages) it says so in a box.
+  ui::OpenWindow(1, 1, 80, 25, "", 0x1F, false, "", 0, ui::AlignLeft, true);
+  EXPECT_THROW(config::ImportCFG(rec), platform::sim::OutOfInput);
+  EXPECT_NE(m.Row(12).find("No DEFAULT.CFG found: nothing imported, DOOM's own defaults kept."), std::string::npos)
+      << m.Screen();
+  CloseAll();
 }
 
 TEST_F(DoomCfg, ModemCfgReadsThreeLinesAndMissingOnesAreEmpty) {
