@@ -1,5 +1,9 @@
 // The file picker (scrolling, the parent directory, typed names, must-exist and stay) and the
 // text viewer (long files, long lines, a missing file).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "config/file_picker.h"
 #include "config/text_viewer.h"
 #include "config_support.h"
@@ -149,6 +153,22 @@ TEST_F(Picker, TheMaskLine) {
     }
     CloseAll();
   }
+}
+
+TEST_F(Picker, TheListHoldsAtMost5041Names) {
+  const std::string dir = m.HostRoot('C') + "/MANY";
+  std::filesystem::create_directories(dir);
+  char name[16];
+  for (int i = 1; i <= 5050; ++i) {
+    std::snprintf(name, sizeof name, "/F%04d.WAD", i);
+    std::ofstream(dir + name) << "PWAD";
+  }
+  m.PushScan(Down);
+  for (int i = 0; i < 430; ++i) m.PushScan(PgDn);
+  EXPECT_EQ(Pick("C:\\MANY", true, false), "<waiting>");
+  EXPECT_EQ(ListRow(0), "F5030.WAD");
+  EXPECT_EQ(ListRow(11), "F5041.WAD");
+  EXPECT_EQ(Trimmed(10, 50, 13), "F5031.WAD");
 }
 
 TEST_F(Picker, EscAndCancelGiveNothing) {
