@@ -113,4 +113,34 @@ TEST(FontFiles, ShippedFontsAreWhatTheConverterMakes) {
   }
 }
 
+TEST(FontFiles, TheConverterPutsAUnicodeFontInCodePage437Order) {
+  // A PSF 2 font: glyph g is 16 bytes of g; its Unicode table maps glyph 5 to 'A', glyph 65
+  // to 'B', glyph 7 to U+2500 (the single line), and glyph 6 only in a sequence.
+  std::string psf;
+  auto le32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) psf.push_back(char(v >> (8 * i)));
+  };
+  for (uint32_t v : {0x864AB572u, 0u, 32u, 1u, 256u, 16u, 16u, 8u}) le32(v);
+  for (int g = 0; g < 256; ++g) psf += std::string(16, char(g));
+  for (int g = 0; g < 256; ++g) {
+    if (g == 5) psf += "A";
+    if (g == 65) psf += "B";
+    if (g == 7) psf += "\xE2\x94\x80";
+    if (g == 6) psf += "\xFE" "C";
+    psf += "\xFF";
+  }
+  const std::string in = testing::TempDir() + "test.psf", out = testing::TempDir() + "test.dff";
+  std::ofstream(in, std::ios::binary) << psf;
+  ASSERT_EQ(std::system((std::string(QX_BUILD_DIR) + "/tools/psf2dff --dff " + in + " " + out).c_str()), 0);
+  const std::string dff = ReadHost(out);
+  ASSERT_EQ(dff.size(), 4097u);
+  auto glyphAt = [&](int c) { return uint8_t(dff[size_t(1 + c * 16)]); };
+  EXPECT_EQ(dff[0], 16);
+  EXPECT_EQ(glyphAt('A'), 5);
+  EXPECT_EQ(glyphAt('B'), 65);
+  EXPECT_EQ(glyphAt(0xC4), 7);
+  EXPECT_EQ(glyphAt('C'), 'C');
+  EXPECT_EQ(glyphAt(200), 200);
+}
+
 }  // namespace
