@@ -1,6 +1,8 @@
 # Shared by scripts/run and scripts/test: install what is missing, then configure and build.
 # Sourced, not run.
-qx_packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux)
+# console-data: the VGA font the built-in screen font is made from; chocolate-doom and freedoom:
+# the port the settings-file tests run.
+qx_packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux console-data chocolate-doom freedoom)
 
 qx_install_missing() {
   local missing=()

@@ -1,7 +1,10 @@
 #include "shell/startup.h"
 
 #include "config/config_rec.h"
+#include "config/doom_cfg.h"
 #include "config/fonts.h"
+#include "config/install.h"
+#include "launch/dos_shell.h"
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "players/player_files.h"
@@ -45,6 +48,20 @@ void Step(const std::string& line) {
   Pause(kStepPause);
 }
 
+// The first run's dialogs close onto the whole screen, their cursor kept relative to it; the
+// console goes on in its own rows, below its last line.
+template <typename Dialogs>
+void OnConsole(Dialogs dialogs) {
+  const ui::Viewport console = ui::TextViewport;
+  dialogs();
+  const ui::Viewport now = ui::TextViewport;
+  int col = 1, row = 1;
+  platform::video().GetCursor(col, row);
+  platform::video().SetCursor(col + console.x1 - now.x1, row + console.y1 - now.y1);
+  ui::TextViewport = console;
+  ui::CurrentAttr = 0x07;
+}
+
 void RunFirstRun() {
   Step("not found!  Installing...");
   const std::string rule(78, '=');
@@ -56,9 +73,18 @@ void RunFirstRun() {
   ui::ReadInputCode();
   Step("_install:  Building new CFG file.");
   config::SetDefaults();
+  OnConsole(config::InstallationMenu);
+  Step("_install: Importing DEFAULT.CFG. **");
+  OnConsole([] { config::ImportCFG(config::ConfigRec); });
+  config::WriteQxDoomCfg(config::ConfigRec);
+  Step("_install: Importing MODEM.CFG. **");
+  OnConsole(config::ImportModemCFG);
   config::Save();
   Step("_install: Building new player file. **");
   players::InstallPlayerFiles();
+  Step("_install: Building new utility database. **");
+  config::BuildUtilityEntries();
+  launch::ShowReadme();
 }
 
 void DetectMouse() {
@@ -167,8 +193,9 @@ void StartUp() {
   ReadSwitches();
   players::CurrentIndex = 1;
   players::GetPlayer(1);
-  ui::FadeOut();
+  // Read before the fade, so that a refused font's message box can be seen.
   config::ReadFontFile(config::ConfigRec.FontFile);
+  ui::FadeOut();
   config::UseFont();
   ShowLogo();
 }

@@ -1,4 +1,5 @@
-# The real qx on a fresh home: first start creates C:\QX and QX.CFG, a second start loads it;
+# The real qx on a fresh home: first start creates C:\QX and, past the Installation Menu,
+# QX.CFG; a second start loads it;
 # the switch lines, the title line, and the terminal left as it was found on every way out.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
@@ -39,9 +40,16 @@ leave_qx() {
 
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 
+# The games where the Installation Menu's answers look for them first.
+mkdir -p "$HOMEDIR/data/qx/C/DOOM" "$HOMEDIR/data/qx/C/DOOM2"
+echo IWAD > "$HOMEDIR/data/qx/C/DOOM/DOOM.WAD"
+echo IWAD > "$HOMEDIR/data/qx/C/DOOM2/DOOM2.WAD"
+
 start_qx first -dbgmd -USE_CD
 qx_wait_text first "Press any key to install QX for your system!"
 qx_keys first Enter
+qx_wait_text first "Installation Menu"
+qx_keys first M-o
 qx_wait_text first "_CDSupport: Forcing DOOM 2:HOE CD Support"
 screen=$(qx_capture first)
 [ "$(echo "$screen" | sed -n 1p | cut -c32-48)" = "QX (version 1.00)" ] || qx_fail "no title at row 1, column 32"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "integration/first_run_support.h"
 #include "integration/main_screen_support.h"
 #include "shell/startup.h"
 
@@ -223,7 +224,7 @@ bool RunQx() {
 TEST(MainScreenExit, SaveThenQuitAndPlainQuit) {
   platform::sim::SimMachine m;
   const std::string dir = m.HostRoot('C') + "/QX/";
-  m.PushKey(13, 28);  // the installation banner
+  first_run_test::PushFirstStart(m);
   m.PushKey(27, 1);   // Esc, "Just quit"
   m.PushScan(80);
   m.PushKey(13, 28);

@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "config/config_rec.h"
+#include "integration/first_run_support.h"
 #include "integration/players_support.h"
 #include "platform/sim/sim_machine.h"
+#include "platform/rtl.h"
 #include "players/player_files.h"
 #include "shell/startup.h"
 
@@ -37,9 +39,10 @@ int RunQx(SimMachine&, const std::function<void()>& body = [] {
 }
 
 // Start-up up to the main screen, whose console then still shows; a first start gets the key
-// its installation banner asks for. 0 when start-up got there.
+// its installation banner asks for and accepts the Installation Menu's answers with Alt-O.
+// 0 when start-up got there.
 int RunStartup(SimMachine& m) {
-  if (!std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG"))) m.PushKey(13, 28);
+  if (!std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG"))) first_run_test::PushFirstStart(m);
   const int code = RunQx(m, [] { shell::StartUp(); });
   return code == -1 ? 0 : code;
 }
@@ -75,7 +78,12 @@ TEST(Startup, FirstStartInstallsAndSecondLoads) {
                          "                  Press any key to install QX for your system!",
                          "==============================================================================",
                          "_install:  Building new CFG file.",
-                         "_install: Building new player file. **"};
+                         "_install: Importing DEFAULT.CFG. **",
+                         "_ImportCFG: No DEFAULT.CFG found: nothing imported, DOOM's own defaults kept.",
+                         "_install: Importing MODEM.CFG. **",
+                         "_ImportModemCFG: No MODEM.CFG found: nothing imported, the modem defaults kept.",
+                         "_install: Building new player file. **",
+                         "_install: Building new utility database. **"};
   int row = 2;
   for (const char* line : lines) {
     std::string text = m.Row(row++);
@@ -124,7 +132,7 @@ TEST(Startup, SwitchesInAnyCaseAndOrder) {
     o.arguments = c.args;
     SimMachine m(o);
     ASSERT_EQ(RunStartup(m), 0);
-    int row = RowStarting(m, "_install: Building new player file. **");
+    int row = RowStarting(m, "_install: Building new utility database. **");
     ASSERT_GT(row, 0) << m.Screen();
     for (size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(m.Row(row + 1 + int(i)).rfind(c.lines[i], 0), 0u) << m.Screen();
@@ -245,7 +253,7 @@ TEST(Startup, FirstRunCutShortRunsAgain) {
       if (c.fault == 0) throw Killed{};
       return c.fault;
     });
-    m.PushKey(13, 28);
+    first_run_test::PushFirstStart(m);
     try {
       EXPECT_GT(RunQx(m), 0) << c.op << " " << c.path;
     } catch (const Killed&) {
@@ -253,7 +261,7 @@ TEST(Startup, FirstRunCutShortRunsAgain) {
     m.InjectFaults(nullptr);
     ASSERT_TRUE(std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG")));
     players_test::ResetDatabase();
-    m.PushKey(13, 28);
+    first_run_test::PushFirstStart(m);
     ASSERT_EQ(RunQx(m, [] { shell::StartUp(); }), -1) << m.Screen();
     EXPECT_GT(RowStarting(m, "Checking configuration file: not found!  Installing..."), 0) << m.Screen();
     EXPECT_EQ(players::CurrentKey.Handle, "Revir Orezuve (Default)");
@@ -274,4 +282,20 @@ TEST(Startup, KeysAreSortedInTheSavedOrder) {
   std::vector<int> ratings;
   for (int i = 2; i <= players::PlayerCount; ++i) ratings.push_back(players::KeyTable[size_t(i)].Rating);
   EXPECT_EQ(ratings, (std::vector<int>{9, 5, 3}));
+}
+
+TEST(Startup, LoadsTheConfiguredFont) {
+  SimMachine m;
+  ASSERT_EQ(RunStartup(m), 0);
+  auto cfg = ReadHostFile(m.HostFile("C:\\QX\\QX.CFG"));
+  const std::string name = "TEST.DFF";
+  cfg[2312] = uint8_t(name.size());
+  std::copy(name.begin(), name.end(), cfg.begin() + 2313);
+  WriteHostFile(m.HostFile("C:\\QX\\QX.CFG"), cfg);
+  std::vector<uint8_t> font(4097);
+  for (size_t i = 0; i < font.size(); ++i) font[i] = uint8_t(i * 5 + 1);
+  font[0] = 16;
+  rtl::SaveWholeFile("C:\\QX\\TEST.DFF", font);
+  ASSERT_EQ(RunStartup(m), 0);
+  EXPECT_EQ(m.LoadedFont(), std::vector<uint8_t>(font.begin() + 1, font.end()));
 }

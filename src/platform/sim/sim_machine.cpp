@@ -33,7 +33,7 @@ class SimVideo : public Video {
     shapeStart_ = 6;
     shapeEnd_ = 7;
     for (int i = 0; i < 256; ++i) StandardDac(i, dac_[i][0], dac_[i][1], dac_[i][2]);
-    fontHeight_ = 0;
+    font_.clear();
   }
   int Mode() override { return mode_; }
   void SetCursor(int col, int row) override { col_ = col; row_ = row; }
@@ -50,10 +50,11 @@ class SimVideo : public Video {
     g = dac_[index & 255][1];
     b = dac_[index & 255][2];
   }
-  void LoadFont(const uint8_t*, int height) override { fontHeight_ = height; }
+  void LoadFont(const uint8_t* glyphs, int height) override { font_.assign(glyphs, glyphs + 256 * height); }
   void Present() override { ++presents_; }
 
   int presents_ = 0;
+  std::vector<uint8_t> font_;  // the glyphs of the font loaded since the last mode set
 
  private:
   uint8_t memory_[TextMemorySize]{};
@@ -61,7 +62,6 @@ class SimVideo : public Video {
   int col_ = 1, row_ = 1;
   uint8_t shapeStart_ = 6, shapeEnd_ = 7;
   uint8_t dac_[256][3]{};
-  int fontHeight_ = 0;
 };
 
 // Keyboard and mouse from one script of keys and mouse events.
@@ -311,6 +311,7 @@ std::string SimMachine::Screen() const {
 uint64_t SimMachine::Now() const { return impl_->timer.now_; }
 std::vector<std::pair<int, int>> SimMachine::Tones() const { return impl_->speaker.tones; }
 int SimMachine::PresentCount() const { return impl_->video.presents_; }
+std::vector<uint8_t> SimMachine::LoadedFont() const { return impl_->video.font_; }
 
 }  // namespace platform::sim
 

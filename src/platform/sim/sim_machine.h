@@ -75,6 +75,8 @@ class SimMachine : public Machine {
   uint64_t Now() const;              // virtual milliseconds
   std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
   int PresentCount() const;
+  // The glyphs of the user font loaded since the last mode set (256 x height bytes), or none.
+  std::vector<uint8_t> LoadedFont() const;
 
   // Programs run through Exec: the sim records them and answers with `result`.
   struct ExecCall {

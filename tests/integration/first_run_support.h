@@ -1,0 +1,23 @@
+// A first start on the sim machine: the games where the Installation Menu's answers look for
+// them, the key its banner asks for and Alt-O on the menu.
+#pragma once
+
+#include "platform/machine.h"
+#include "platform/rtl.h"
+#include "platform/sim/sim_machine.h"
+
+namespace first_run_test {
+
+inline void InstallGames() {
+  for (const char* dir : {"C:\\DOOM", "C:\\DOOM2"}) platform::dos().MakeDir(dir);
+  rtl::SaveWholeFile("C:\\DOOM\\DOOM.WAD", {'I', 'W', 'A', 'D'});
+  rtl::SaveWholeFile("C:\\DOOM2\\DOOM2.WAD", {'I', 'W', 'A', 'D'});
+}
+
+inline void PushFirstStart(platform::sim::SimMachine& m) {
+  InstallGames();
+  m.PushKey(13, 28);
+  m.PushScan(0x18);
+}
+
+}  // namespace first_run_test
