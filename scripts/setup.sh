@@ -1,6 +1,8 @@
 # Shared by scripts/run and scripts/test: install what is missing, then configure and build.
 # Sourced, not run.
 qx_packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux)
+# The WAD tests read the Freedoom IWADs; the fuzz targets need clang's libFuzzer.
+qx_packages+=(freedoom clang libclang-rt-14-dev)
 
 qx_install_missing() {
   local missing=()
