@@ -249,7 +249,7 @@ bool Stop(std::string& result) {
 std::string SourceIsTarget(const SlotTable& slots, const std::string& target) {
   std::string resolved = platform::dos().FullPath(target);
   auto same = [&](const std::string& path) {
-    return !path.empty() && SameDosName(platform::dos().FullPath(path), resolved);
+    return !path.empty() && !resolved.empty() && SameDosName(platform::dos().FullPath(path), resolved);
   };
   for (const players::SlotRec& slot : slots)
     if (same(slot.PwadPath)) return slot.PwadPath;

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/machine.h"
 #include "platform/record.h"
 #include "platform/rtl.h"
-#include "ui/console.h"
-#include "ui/strings.h"
 #include "wad/progress.h"
 
 namespace wad {
