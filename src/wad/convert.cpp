@@ -85,10 +85,15 @@ int16_t ScriptNumber(const std::string& text) {
   return int16_t(value);
 }
 
-void ReadConversionScript(const std::string& path) {
+bool ReadConversionScript(const std::string& path) {
   rtl::TextFile f;
-  rtl::Reset(f, path);
   ResetTables();
+  {
+    // A script moved or locked since it was picked ends the build, not the program.
+    rtl::IoCheckOff check;
+    rtl::Reset(f, path);
+    if (rtl::IoResult() != 0) return false;
+  }
   Section section = Section::Walls;
   std::string raw;
   while (!rtl::Eof(f)) {
@@ -112,13 +117,13 @@ void ReadConversionScript(const std::string& path) {
     }
   }
   rtl::Close(f);
+  return true;
 }
 
-bool LoadConversionScript() {
-  std::string path = ChooseConversionScript();
-  if (path.empty()) return false;
-  ReadConversionScript(path);
-  return true;
+ScriptLoad LoadConversionScript(std::string& path) {
+  path = ChooseConversionScript();
+  if (path.empty()) return ScriptLoad::NotChosen;
+  return ReadConversionScript(path) ? ScriptLoad::Loaded : ScriptLoad::Unreadable;
 }
 
 void ReplaceName(uint8_t* field, const Name8& from, const Name8& to) {

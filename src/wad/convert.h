@@ -27,10 +27,12 @@ extern ConversionTables Conversion;
 // serves it; until then it declines.
 extern std::string (*ChooseConversionScript)();
 
-// Asks for a script and reads it into the tables; false when none was chosen.
-bool LoadConversionScript();
-// Reads a script file into the tables (the file must exist).
-void ReadConversionScript(const std::string& path);
+enum class ScriptLoad { Loaded, NotChosen, Unreadable };
+
+// Asks for a script and reads it into the tables; `path` is the one chosen.
+ScriptLoad LoadConversionScript(std::string& path);
+// Reads a script file into the tables; false (the tables empty) when it cannot be read.
+bool ReadConversionScript(const std::string& path);
 
 // A script's number: optional sign and decimal digits, or "$" and hexadecimal digits;
 // anything else reads as 0.

@@ -49,14 +49,45 @@ struct BuildState {
   bool convert = false;
   bool randomize = false;
   int currentEpisode = 1;
-  bool directoryFull = false;  // the merged directory could not take another lump
+  // Why the build cannot go on; empty while it can. Shown when the build is abandoned.
+  std::string refusal, refusalDetail;
 };
 BuildState build;
+
+void Refuse(const std::string& line1, const std::string& line2 = "") {
+  if (!build.refusal.empty()) return;  // the first reason is the one shown
+  build.refusal = line1;
+  build.refusalDetail = line2;
+}
+
+bool Refused() { return !build.refusal.empty(); }
+
+// A path as a message line shows it: in capitals, its last 76 characters.
+std::string ShownPath(const std::string& path) {
+  std::string p = ui::UpperText(path);
+  return p.size() > 76 ? p.substr(p.size() - 76) : p;
+}
+
+// What one source may give in one pass (a level, or the other lumps of a PWAD): no more
+// bytes than its file holds, so a WAD whose directory lists one lump thousands of times is
+// refused instead of writing gigabytes.
+int64_t budgetUsed = 0;
+
+void StartBudget() { budgetUsed = 0; }
+
+bool Spend(const DirEntry& e) {
+  budgetUsed += std::max(e.Size, 0);
+  return budgetUsed <= SourceSize();
+}
 
 std::string Digits2(int n) { return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10); }
 std::string Digit(int n) { return std::string(1, char('0' + n % 10)); }
 
 bool Doom2() { return build.settings.Game != 1; }
+
+const char* const TooManyLumps = "Too many lumps: a PWAD holds at most 4095!";
+const char* const TooLarge = "Too much data: a PWAD holds at most 2 GB!";
+const char* const OverBudget = "lists more data than the file holds!";
 
 std::string TargetLevelName(int slot) {
   return Doom2() ? "MAP" + Digits2(slot) : "E" + Digit(build.currentEpisode) + "M" + Digit(slot);
@@ -89,7 +120,7 @@ void CopyLump(DirEntry entry, uint32_t chunk, ChunkWork work, int slot) {
   uint8_t* buffer = DataBuffer();
   int32_t source = entry.Offset;
   entry.Offset = BytesWritten();
-  SeekSource(source);
+  if (entry.Size > 0) SeekSource(source);
   uint32_t remaining = uint32_t(std::max(entry.Size, 0));
   uint32_t copied = 0;
   while (remaining > 0) {
@@ -111,7 +142,7 @@ bool ReadLevelEntries(int32_t marker, std::array<DirEntry, 10>& lumps) {
   return std::all_of(lumps.begin(), lumps.end(), LumpInSource);
 }
 
-bool ExtractLevel(int srcEpisode, int srcMap, int slot) {
+bool ExtractLevel(const std::string& path, int srcEpisode, int srcMap, int slot) {
   std::string source = srcEpisode >= 4 ? "MAP" + Digits2(srcMap)
                                        : "E" + Digit(srcEpisode) + "M" + Digit(srcMap);
   int32_t marker = FindLump(source);
@@ -119,7 +150,16 @@ bool ExtractLevel(int srcEpisode, int srcMap, int slot) {
   std::array<DirEntry, 10> lumps;
   if (!ReadLevelEntries(marker, lumps)) return false;
   if (MergedEntryCount() + 11 > MaxDirEntries) {
-    build.directoryFull = true;
+    Refuse(TooManyLumps);
+    return false;
+  }
+  StartBudget();
+  if (!std::all_of(lumps.begin(), lumps.end(), Spend)) {
+    Refuse(ShownPath(path), OverBudget);
+    return false;
+  }
+  if (!MergedRoomFor(budgetUsed, 11)) {
+    Refuse(TooLarge);
     return false;
   }
   ShowProgress(1, "Extracting DESC...", ProgressValue());
@@ -131,19 +171,32 @@ bool ExtractLevel(int srcEpisode, int srcMap, int slot) {
   return true;
 }
 
-void ExtractMusGfx(int slot) {
+void ExtractMusGfx(const std::string& path, int slot) {
   ShowProgress(2, "Extracting MUS/GFX...", ProgressValue());
+  StartBudget();
   int32_t count = SourceEntryCount();
   for (int32_t i = 0; i < count; ++i) {
     DirEntry e;
-    ReadSourceEntry(SourceDirOffset() + int32_t(DirEntrySize) * i, e);
+    if (!ReadSourceEntry(SourceDirOffset() + int32_t(DirEntrySize) * i, e)) return;
     if (IsLevelLumpName(e.Name) || !LumpInSource(e)) continue;
-    if (DirectoryFull()) {
-      build.directoryFull = true;
-      return;
-    }
+    if (DirectoryFull()) return Refuse(TooManyLumps);
+    if (!Spend(e)) return Refuse(ShownPath(path), OverBudget);
+    if (!MergedRoomFor(e.Size, 1)) return Refuse(TooLarge);
     CopyLump(e, 65000, ChunkWork::None, slot);
   }
+}
+
+// Opens the source, runs the pass on it and closes it; a source that cannot be opened or
+// read stops the build (a PWAD moved since its slot was filled, a game without its IWAD).
+template <typename Pass>
+void FromSource(const std::string& path, Pass pass) {
+  if (!openwad(path)) {
+    Refuse(ShownPath(path), "could not be found!");
+  } else {
+    pass();
+    if (SourceFailed()) Refuse(ShownPath(path), "could not be read!");
+  }
+  CloseSourceWad();
 }
 
 std::string LevelLabel(int slot) {
@@ -151,40 +204,57 @@ std::string LevelLabel(int slot) {
                  : "Replacing E" + Digit(build.currentEpisode) + "M" + Digit(slot);
 }
 
+bool SameDosName(const std::string& a, const std::string& b) {
+  return ui::UpperText(a) == ui::UpperText(b);
+}
+
 // The slot path is merged for its non-level lumps: not an IWAD, not met in an earlier slot.
 bool MusGfxSource(const SlotTable& slots, int i) {
   const std::string& path = slots[size_t(i - 1)].PwadPath;
   if (path.empty()) return false;
-  if (path.size() >= 8 && path.compare(path.size() - 8, 8, "DOOM.WAD") == 0) return false;
-  if (path.size() >= 9 && path.compare(path.size() - 9, 9, "DOOM2.WAD") == 0) return false;
+  std::string name = ui::FileNameOf(path);
+  if (SameDosName(name, "DOOM.WAD") || SameDosName(name, "DOOM2.WAD")) return false;
   for (int j = 1; j < i; ++j)
-    if (slots[size_t(j - 1)].PwadPath == path) return false;
+    if (SameDosName(slots[size_t(j - 1)].PwadPath, path)) return false;
   return true;
 }
 
 // Ends a build that cannot go on: the message, the window closed, the half-written file
 // removed so that no damaged PWAD is left behind.
-std::string Abandon(const std::string& message) {
-  config::MessageBox(message);
+std::string Abandon(const std::string& line1, const std::string& line2 = "") {
+  if (line2.empty()) config::MessageBox(line1);
+  else config::TwoLineMessageBox(line1, line2);
   CloseProgressWindow();
   DiscardMergedWad();
   return BadRand;
 }
 
-bool DirectoryOverflow(std::string& result) {
-  if (!build.directoryFull) return false;
-  result = Abandon("Too many lumps: a PWAD holds at most 4095!");
+bool RefusedStop(std::string& result) {
+  if (!Refused()) return false;
+  result = Abandon(build.refusal, build.refusalDetail);
   return true;
 }
 
 // Checked before each slot of both passes.
 bool Stop(std::string& result) {
-  if (DirectoryOverflow(result)) return true;
+  if (RefusedStop(result)) return true;
   if (ui::EscPressed()) {
     result = Abandon("Aborted!");
     return true;
   }
   return false;
+}
+
+// A source of this build that is the target itself: creating the target would destroy it.
+std::string SourceIsTarget(const SlotTable& slots, const std::string& target) {
+  std::string resolved = platform::dos().FullPath(target);
+  auto same = [&](const std::string& path) {
+    return !path.empty() && !resolved.empty() && SameDosName(platform::dos().FullPath(path), resolved);
+  };
+  for (const players::SlotRec& slot : slots)
+    if (same(slot.PwadPath)) return slot.PwadPath;
+  if (build.randomize && same(IwadPath(build.settings.Game))) return IwadPath(build.settings.Game);
+  return "";
 }
 
 std::string ProgramDirFile(const std::string& name) {
@@ -219,7 +289,18 @@ std::string BuildMergedWad(const BuildInput& input) {
     ++filled;
     if (i <= levelSlots && s.Game == 2 && slot.SrcEpisode < 4) build.convert = true;
   }
-  if (build.convert && !LoadConversionScript()) return "";
+  if (build.convert) {
+    std::string script;
+    switch (LoadConversionScript(script)) {
+      case ScriptLoad::NotChosen:
+        return "";
+      case ScriptLoad::Unreadable:
+        config::TwoLineMessageBox(ShownPath(script), "could not be read!");
+        return BadRand;
+      case ScriptLoad::Loaded:
+        break;
+    }
+  }
   if (build.randomize || build.convert) doBuild = true;
   if (!doBuild) return "";
 
@@ -232,6 +313,10 @@ std::string BuildMergedWad(const BuildInput& input) {
     target = ProgramDirFile(config::ConfigRec.TempWadName);
   }
   if (s.RandomLevels) ShuffleLevels(s, slots);
+  if (std::string self = SourceIsTarget(slots, target); !self.empty()) {
+    config::TwoLineMessageBox(ShownPath(self), "is the PWAD that this launch writes!");
+    return BadRand;
+  }
 
   OpenProgressWindow();
   CreateMergedWad(target);
@@ -245,17 +330,16 @@ std::string BuildMergedWad(const BuildInput& input) {
     const players::SlotRec& slot = slots[size_t(i - 1)];
     if (!slot.PwadPath.empty()) {
       ShowLevelLabel(LevelLabel(i));
-      openwad(slot.PwadPath);
-      ExtractLevel(slot.SrcEpisode, slot.SrcMap, i);
+      FromSource(slot.PwadPath, [&] { ExtractLevel(slot.PwadPath, slot.SrcEpisode, slot.SrcMap, i); });
     } else if (build.randomize && MissionSelected[size_t(i - 1)]) {
       ShowLevelLabel(LevelLabel(i));
-      openwad(IwadPath(s.Game));
-      ExtractLevel(build.currentEpisode, i, i);
+      std::string iwad = IwadPath(s.Game);
+      FromSource(iwad, [&] { ExtractLevel(iwad, build.currentEpisode, i, i); });
     } else if (build.randomize) {
       for (int k = 0; k < 11; ++k) ShowProgress(1, "Skipping Levels...", ProgressValue());
     }
-    CloseSourceWad();
   }
+  if (RefusedStop(result)) return result;
   ShowLevelStatus("Done...");
   ShowProgress(1, "Done!", 100);
 
@@ -263,11 +347,10 @@ std::string BuildMergedWad(const BuildInput& input) {
   for (int i = 1; i <= players::SlotCount; ++i) {
     if (Stop(result)) return result;
     if (!MusGfxSource(slots, i)) continue;
-    openwad(slots[size_t(i - 1)].PwadPath);
-    ExtractMusGfx(i);
-    CloseSourceWad();
+    const std::string& path = slots[size_t(i - 1)].PwadPath;
+    FromSource(path, [&] { ExtractMusGfx(path, i); });
   }
-  if (DirectoryOverflow(result)) return result;
+  if (RefusedStop(result)) return result;
   ShowProgress(2, "Done!", 100);
   ShowLevelStatus("Writing WAD file...");
   platform::Delay(100);

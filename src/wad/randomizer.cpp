@@ -83,6 +83,30 @@ bool IsClassType(int16_t type) {
                      [&](const ObjectClass& c) { return c.Type == type; });
 }
 
+// Things a level cannot be finished without. The Icon of Sin's brain, shooter and spawn
+// spots, on every map; and the monsters whose deaths open the exit, on the map where DOOM
+// looks for them (game, episode, map; episode 4 for DOOM 2).
+struct KeptThing {
+  int16_t game, episode, map, type;
+};
+constexpr KeptThing KeptThings[] = {
+    {1, 1, 8, 3003},  // E1M8: the barons lower the floor
+    {1, 2, 8, 16},    // E2M8: the cyberdemon ends the episode
+    {1, 3, 8, 7},     // E3M8: the spider mastermind ends the episode
+    {1, 4, 6, 16},    // E4M6: the cyberdemon opens the exit
+    {1, 4, 8, 7},     // E4M8: the spider mastermind lowers the floor
+    {2, 4, 7, 67},    // MAP07: the mancubi lower the walls,
+    {2, 4, 7, 68},    //        the arachnotrons raise the exit
+    {2, 4, 32, 72},   // MAP32: the Commander Keens open the exit
+};
+
+bool Kept(const RandomizerSettings& s, int slot, int16_t type) {
+  if (type == 87 || type == 88 || type == 89) return true;
+  return std::any_of(std::begin(KeptThings), std::end(KeptThings), [&](const KeptThing& k) {
+    return k.game == s.Game && k.episode == s.Episode && k.map == slot && k.type == type;
+  });
+}
+
 bool Selected(int slot) { return slot >= 1 && slot <= MissionCount && MissionSelected[slot - 1]; }
 
 int16_t WeightOf(const RandomizerSettings& s, int i) {
@@ -137,11 +161,13 @@ void RandomizeThings(const RandomizerSettings& s, uint8_t* things, uint32_t n, i
   for (uint32_t r = 0; r < n; ++r) {
     uint8_t* thing = things + r * ThingSize;
     int16_t cell = ItemLottery[Random(LotteryCells)];
-    if (cell == -1 || !IsClassType(GetI16(thing + 6))) continue;
+    int16_t type = GetI16(thing + 6);
+    if (cell == -1 || !IsClassType(type)) continue;
+    bool ambush = Random(2) == 1;  // drawn for a kept thing too: the later draws stay in step
+    if (Kept(s, slot, type)) continue;
     PutI16(thing + 6, cell);
     int16_t flags = GetI16(thing + 8);
-    flags = Random(2) == 0 ? int16_t(flags & ~8) : int16_t(flags | 8);
-    PutI16(thing + 8, flags);
+    PutI16(thing + 8, ambush ? int16_t(flags | 8) : int16_t(flags & ~8));
   }
   if (n <= 1) return;
   for (uint32_t r = 0; r < n; ++r) {

@@ -54,6 +54,9 @@ void SelectAllMissions();
 // cut where the lottery is full.
 bool BuildItemLottery(const RandomizerSettings& s);
 // Changes n THINGS records in place (the chunk of the level written to `slot`, 1-based).
+// Things the level cannot be finished without (the boss brain and its parts, the monsters
+// whose deaths open the exit of E1M8, E2M8, E3M8, E4M6, E4M8, MAP07, MAP32) stay as they
+// are; their draws are still made.
 void RandomizeThings(const RandomizerSettings& s, uint8_t* things, uint32_t n, int slot);
 void RandomizeSectors(const RandomizerSettings& s, uint8_t* sectors, uint32_t n, int slot);
 

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/machine.h"
 #include "platform/record.h"
 #include "platform/rtl.h"
-#include "ui/console.h"
-#include "ui/strings.h"
 #include "wad/progress.h"
 
 namespace wad {
@@ -30,18 +27,40 @@ struct SourceWad {
   int32_t entryCount = 0;  // of the usable directory
   uint32_t fileSize = 0;
   uint32_t position = 0;  // of the file, to leave out seeks where reading already stands
+  bool failed = false;    // a seek or read went wrong: the WAD is unreadable
 };
 SourceWad source;
 
-void SourceSeek(uint32_t position) {
-  if (position == source.position) return;
-  rtl::Seek(source.file, position);
-  source.position = position;
+// Source errors are the build's to report, so they never end the program.
+template <typename Op>
+bool SourceOp(Op op) {
+  rtl::IoCheckOff check;
+  op();
+  if (rtl::IoResult() == 0) return true;
+  source.failed = true;
+  return false;
 }
 
-void SourceRead(uint8_t* buffer, uint32_t count) {
-  rtl::Read(source.file, buffer, count);
-  source.position += count;
+bool SourceSeek(uint32_t position) {
+  if (position == source.position) return !source.failed;
+  source.position = position;
+  return SourceOp([&] { rtl::Seek(source.file, position); });
+}
+
+// The count read, 0 at the end of the file or after an error.
+uint32_t SourceReadSome(uint8_t* buffer, uint32_t count) {
+  uint32_t done = 0;
+  if (!SourceOp([&] { rtl::Read(source.file, buffer, count, &done); })) done = 0;
+  source.position += done;
+  return done;
+}
+
+// Exactly `count` bytes; a short read marks the source unreadable.
+bool SourceRead(uint8_t* buffer, uint32_t count) {
+  if (source.failed) return false;
+  if (SourceReadSome(buffer, count) == count) return true;
+  source.failed = true;
+  return false;
 }
 
 struct MergedWad {
@@ -85,14 +104,6 @@ void ValidateDirectory(const WadHeader& h) {
   source.entryCount = usable ? h.NumEntries : 0;
 }
 
-[[noreturn]] void NotFound(const std::string& path, int error) {
-  ui::TextViewport = ui::Viewport{};
-  platform::video().SetMode(3);
-  ui::CurrentAttr = 0x07;
-  ui::WriteLine("openwad: " + ui::UpperText(path) + " could not be found!");
-  rtl::RuntimeError(error, path);
-}
-
 }  // namespace
 
 std::string LumpName(const std::string& name) {
@@ -124,29 +135,29 @@ uint8_t* DataBuffer() { return dataBuffer; }
 
 bool openwad(const std::string& path) {
   ShowSourcePath(path);
-  int error;
-  {
-    rtl::IoCheckOff check;
-    rtl::Reset(source.file, path, 1, platform::OpenMode::Read);
-    error = rtl::IoResult();
+  source = SourceWad{};
+  if (!SourceOp([&] { rtl::Reset(source.file, path, 1, platform::OpenMode::Read); })) {
+    source.failed = false;
+    return false;
   }
-  if (error != 0) NotFound(path, error);
-  rtl::FileSize(source.file, source.fileSize);
-  source.position = 0;
-  source.dirOffset = 0;
-  source.entryCount = 0;
+  if (!SourceOp([&] { rtl::FileSize(source.file, source.fileSize); })) return true;
   if (source.fileSize < HeaderSize) return true;  // no header: nothing in it
   uint8_t header[HeaderSize];
-  SourceRead(header, HeaderSize);
-  ValidateDirectory(DecodeHeader(header));
+  if (SourceRead(header, HeaderSize)) ValidateDirectory(DecodeHeader(header));
   return true;
 }
 
 bool CloseSourceWad() {
-  if (rtl::IsOpen(source.file)) rtl::Close(source.file);
+  if (rtl::IsOpen(source.file)) {
+    rtl::IoCheckOff check;  // nothing was written: a failed close loses nothing
+    rtl::Close(source.file);
+    rtl::IoResult();
+  }
   source = SourceWad{};
   return true;
 }
+
+bool SourceFailed() { return source.failed; }
 
 int32_t FindLump(const std::string& name) {
   size_t len = std::min<size_t>(name.size(), 8);
@@ -155,8 +166,9 @@ int32_t FindLump(const std::string& name) {
   const int32_t perBlock = 256;
   for (int32_t first = 0; first < source.entryCount; first += perBlock) {
     int32_t n = std::min(perBlock, source.entryCount - first);
-    SourceSeek(uint32_t(source.dirOffset) + uint32_t(first) * DirEntrySize);
-    SourceRead(dataBuffer, uint32_t(n) * DirEntrySize);
+    if (!SourceSeek(uint32_t(source.dirOffset) + uint32_t(first) * DirEntrySize) ||
+        !SourceRead(dataBuffer, uint32_t(n) * DirEntrySize))
+      return 0;
     for (int32_t i = 0; i < n; ++i) {
       const uint8_t* entryName = dataBuffer + i * DirEntrySize + 8;
       if (std::equal(name.begin(), name.begin() + long(len), entryName))
@@ -175,26 +187,29 @@ bool ReadSourceEntries(int32_t position, DirEntry* entries, int count) {
       rel / DirEntrySize + count > source.entryCount)
     return false;
   uint8_t bytes[16 * DirEntrySize];
-  SourceSeek(uint32_t(position));
-  SourceRead(bytes, uint32_t(count) * DirEntrySize);
+  if (!SourceSeek(uint32_t(position)) || !SourceRead(bytes, uint32_t(count) * DirEntrySize))
+    return false;
   for (int i = 0; i < count; ++i) entries[i] = DecodeDirEntry(bytes + i * DirEntrySize);
   return true;
 }
 
 bool ReadSourceEntry(int32_t position, DirEntry& entry) { return ReadSourceEntries(position, &entry, 1); }
 
+// A lump without bytes needs no place in the file: markers and empty lumps keep whatever
+// offset their entry holds.
 bool LumpInSource(const DirEntry& entry) {
-  return entry.Offset >= 0 && entry.Size >= 0 &&
+  if (entry.Size == 0) return true;
+  return entry.Offset >= 0 && entry.Size > 0 &&
          int64_t(entry.Offset) + entry.Size <= int64_t(source.fileSize);
 }
+
+int64_t SourceSize() { return source.fileSize; }
 
 void SeekSource(int32_t offset) { SourceSeek(uint32_t(offset)); }
 
 uint32_t ReadSource(uint8_t* buffer, uint32_t count) {
-  uint32_t done = 0;
-  rtl::Read(source.file, buffer, count, &done);
-  source.position += done;
-  return done;
+  if (source.failed) return 0;
+  return SourceReadSome(buffer, count);
 }
 
 bool IsLevelLumpName(const std::string& name) {
@@ -226,6 +241,11 @@ bool AddDirEntry(const DirEntry& entry) {
 }
 
 bool DirectoryFull() { return merged.entryCount >= MaxDirEntries; }
+
+bool MergedRoomFor(int64_t bytes, int entries) {
+  int64_t directory = int64_t(merged.entryCount + entries) * DirEntrySize;
+  return int64_t(merged.bytesWritten) + bytes + directory <= MaxMergedSize;
+}
 
 void WriteMerged(const uint8_t* data, uint32_t count) {
   merged.bytesWritten += int32_t(count);

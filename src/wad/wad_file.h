@@ -41,11 +41,13 @@ uint8_t* DataBuffer();
 
 // --- The source WAD (one open at a time) ---
 
-// Opens the source WAD and reads its header. A file that cannot be opened ends the program
-// after the line "openwad: <PATH> could not be found!". A damaged header or directory
-// leaves the WAD open with no usable entries: its levels read as absent.
+// Opens the source WAD and reads its header; false when the file cannot be opened. A damaged
+// header or directory leaves the WAD open with no usable entries: its levels read as absent.
 bool openwad(const std::string& path);
 bool CloseSourceWad();
+// True once a seek or read of the open source WAD failed (what it gave since is unusable).
+bool SourceFailed();
+int64_t SourceSize();
 // File position of the first directory entry whose name begins with `name`, 0 for none.
 int32_t FindLump(const std::string& name);
 
@@ -56,7 +58,7 @@ int32_t SourceEntryCount();  // 0 when the directory is damaged
 bool ReadSourceEntry(int32_t position, DirEntry& entry);
 // The same for `count` (at most 16) consecutive entries.
 bool ReadSourceEntries(int32_t position, DirEntry* entries, int count);
-// True when the lump's bytes lie inside the source file.
+// True when the lump's bytes lie inside the source file (always for a lump of no bytes).
 bool LumpInSource(const DirEntry& entry);
 // Positions the source at a file offset, and reads up to `count` bytes from there into
 // `buffer`: the count read, 0 at the end of the file.
@@ -72,6 +74,11 @@ bool CreateMergedWad(const std::string& path);
 // directory already holds MaxDirEntries.
 bool AddDirEntry(const DirEntry& entry);
 bool DirectoryFull();
+// The largest merged WAD: its directory gives offsets and sizes as int32.
+inline constexpr int64_t MaxMergedSize = INT32_MAX;
+// True when `bytes` more lump data and `entries` more entries keep the finished file
+// within MaxMergedSize.
+bool MergedRoomFor(int64_t bytes, int entries);
 void WriteMerged(const uint8_t* data, uint32_t count);
 int32_t BytesWritten();
 int MergedEntryCount();

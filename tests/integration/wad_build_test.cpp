@@ -1,6 +1,9 @@
 #include "wad/merge_build.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "config/config_rec.h"
 #include "fixtures/wad_fixture.h"
@@ -8,6 +11,7 @@
 #include "ui/mouse.h"
 #include "ui/window.h"
 #include "wad/convert.h"
+#include "wad/progress.h"
 #include "wad/wad_file.h"
 
 using namespace fixture;
@@ -45,6 +49,8 @@ struct BuildTest : ::testing::Test {
   void Slot(int i, const std::string& path, int episode, int map) {
     in.Slots[size_t(i - 1)] = {path, uint8_t(episode), uint8_t(map)};
   }
+  void ExpectRefused(const std::string& what, int polls, const std::string& line1,
+                     const std::string& line2);
   Wad Build(const std::string& expect) {
     std::string result = wad::BuildMergedWad(in);
     EXPECT_EQ(result, expect);
@@ -304,12 +310,210 @@ TEST_F(BuildTest, MoreLumpsThanTheDirectoryHoldsAreRefused) {
   EXPECT_EQ(ui::WindowCount, 0);
 }
 
-TEST_F(BuildTest, MissingSourceWadEndsTheProgram) {
-  Slot(1, "C:\\PWADS\\GONE.WAD", 4, 1);
-  int code = platform::sim::RunProgram([&] { wad::BuildMergedWad(in); });
-  EXPECT_NE(code, -1);
-  EXPECT_NE(machine.Screen().find("openwad: C:\\PWADS\\GONE.WAD could not be found!"),
-            std::string::npos) << machine.Screen();
+// A refused build: the message it shows (read while it waits for its key), then the same
+// build again, closed with the key after `polls` Esc polls: the launch is abandoned, no
+// window is left and no merged WAD stays behind.
+void BuildTest::ExpectRefused(const std::string& what, int polls, const std::string& line1,
+                              const std::string& line2) {
+  platform::sim::RunProgram([&] {
+    try {
+      wad::BuildMergedWad(in);
+      ADD_FAILURE() << what << ": the build went on";
+    } catch (const platform::sim::OutOfInput&) {
+    }
+  });
+  std::string screen = machine.Screen();
+  EXPECT_NE(screen.find(line1), std::string::npos) << what << "\n" << screen;
+  EXPECT_NE(screen.find(line2), std::string::npos) << what << "\n" << screen;
+  ui::CloseWindow();
+  if (wad::ProgressWindowOpen()) wad::CloseProgressWindow();
+  wad::CloseSourceWad();
+  wad::DiscardMergedWad();
+  machine.PushText(std::string(size_t(polls), 'x'));
+  machine.PushKey(13, 28);
+  EXPECT_EQ(wad::BuildMergedWad(in), wad::BadRand) << what;
+  EXPECT_EQ(machine.PendingInput(), 0u) << what;
+  EXPECT_EQ(ui::WindowCount, 0) << what;
+  EXPECT_FALSE(rtl::Exists("C:\\QX\\TEMP.WAD")) << what;
+  EXPECT_FALSE(rtl::Exists("C:\\QX\\RANDOM.WAD")) << what;
+}
+
+// A source that has gone since its slot was filled ends the build, not the program.
+TEST_F(BuildTest, MissingSourceOrScriptAbandonsTheBuild) {
+  struct Case {
+    const char* what;
+    std::function<void(BuildTest&)> set;
+    int polls;  // Esc polls before the refusal shows
+    std::string line1, line2;
+  };
+  const Case cases[] = {
+      {"PWAD of a level slot", [](BuildTest& t) { t.Slot(2, "C:\\PWADS\\gone.wad", 4, 1); }, 2,
+       "C:\\PWADS\\GONE.WAD", "could not be found!"},
+      {"PWAD of a MUS/GFX slot", [](BuildTest& t) { t.Slot(33, "C:\\PWADS\\GONE.WAD", 0, 0); },
+       32 + 33, "C:\\PWADS\\GONE.WAD", "could not be found!"},
+      {"a PWAD that is a directory", [](BuildTest& t) {
+         platform::dos().MakeDir("C:\\PWADS\\DIR.WAD");
+         t.Slot(1, "C:\\PWADS\\DIR.WAD", 4, 1);
+       }, 1, "C:\\PWADS\\DIR.WAD", "could not be found!"},
+      {"the IWAD of a randomized game", [](BuildTest& t) { t.in.Settings.PrayToGod = true; }, 2,
+       "C:\\DOOM2\\DOOM2.WAD", "could not be found!"},
+      {"the conversion script", [](BuildTest& t) {
+         t.Slot(1, "C:\\PWADS\\D1.WAD", 1, 1);
+         wad::ChooseConversionScript = [] { return std::string("C:\\QX\\GONE.DCS"); };
+       }, 0, "C:\\QX\\GONE.DCS", "could not be read!"},
+  };
+  WriteDosFile("C:\\PWADS\\LEVEL.WAD", MakeWad(Level("MAP01")));
+  WriteDosFile("C:\\PWADS\\D1.WAD", MakeWad(Level("E1M1")));
+  for (const Case& c : cases) {
+    in = wad::BuildInput{};
+    Slot(1, "C:\\PWADS\\LEVEL.WAD", 4, 1);  // a level is written before the refusal
+    c.set(*this);
+    ExpectRefused(c.what, c.polls, c.line1, c.line2);
+  }
+}
+
+// A slot naming the merged WAD itself is refused before the merged WAD is created, so the
+// user's file is left as it is.
+TEST_F(BuildTest, SlotNamingTheTargetIsRefused) {
+  struct Case {
+    const char* what;
+    std::string slotPath, tempName, randomName;
+    bool pray;
+    std::string target;  // the file the build would have created
+  };
+  const Case cases[] = {
+      {"TEMP.WAD", "C:\\QX\\TEMP.WAD", "TEMP.WAD", "RANDOM.WAD", false, "C:\\QX\\TEMP.WAD"},
+      {"another case", "c:\\qx\\Temp.Wad", "TEMP.WAD", "RANDOM.WAD", false, "C:\\QX\\TEMP.WAD"},
+      {"through ..", "C:\\PWADS\\..\\QX\\TEMP.WAD", "TEMP.WAD", "RANDOM.WAD", false, "C:\\QX\\TEMP.WAD"},
+      {"a configured name", "C:\\QX\\MINE.WAD", "mine.wad", "RANDOM.WAD", false, "C:\\QX\\MINE.WAD"},
+      {"RANDOM.WAD", "C:\\QX\\RANDOM.WAD", "TEMP.WAD", "RANDOM.WAD", true, "C:\\QX\\RANDOM.WAD"},
+      {"the IWAD as target", "", "TEMP.WAD", "..\\DOOM2\\DOOM2.WAD", true, "C:\\DOOM2\\DOOM2.WAD"},
+  };
+  Bytes mine = MakeWad(Level("MAP01"));
+  WriteDosFile("C:\\DOOM2\\DOOM2.WAD", mine);
+  for (const Case& c : cases) {
+    in = wad::BuildInput{};
+    in.Settings.PrayToGod = c.pray;
+    config::ConfigRec.TempWadName = c.tempName;
+    config::ConfigRec.RandomWadName = c.randomName;
+    if (!c.slotPath.empty()) {
+      WriteDosFile(c.slotPath, mine);
+      Slot(1, c.slotPath, 4, 1);
+    }
+    platform::sim::RunProgram([&] {
+      try {
+        wad::BuildMergedWad(in);
+      } catch (const platform::sim::OutOfInput&) {
+      }
+    });
+    std::string screen = machine.Screen();
+    EXPECT_NE(screen.find("is the PWAD that this launch writes!"), std::string::npos)
+        << c.what << "\n" << screen;
+    ui::CloseWindow();
+    machine.PushKey(13, 28);
+    EXPECT_EQ(wad::BuildMergedWad(in), wad::BadRand) << c.what;
+    EXPECT_EQ(ui::WindowCount, 0) << c.what;
+    EXPECT_EQ(ReadDosFile(c.target), mine) << c.what;
+  }
+  // A WAD of the other name is an ordinary source.
+  in = wad::BuildInput{};
+  config::SetDefaults();
+  WriteDosFile("C:\\QX\\RANDOM.WAD", mine);
+  Slot(1, "C:\\QX\\RANDOM.WAD", 4, 1);
+  EXPECT_EQ(Build("C:\\QX\\TEMP.WAD").Names(), LevelNames("MAP01"));
+}
+
+// The merged WAD stays a WAD: a source cannot give more bytes than it holds, and nothing
+// grows the file past its int32 offsets.
+TEST_F(BuildTest, OversizedSourcesAreRefused) {
+  // One megabyte listed 3000 times: 3 GB from a 1 MB file.
+  std::vector<Lump> lumps = {{"D_RUNNIN", Filler(1 << 20, 1)}};
+  Bytes music = MakeWad(lumps);
+  size_t dir = size_t(GetI32(music, 8));
+  Bytes entry(music.begin() + long(dir), music.end());
+  for (int i = 1; i < 3000; ++i) music.insert(music.end(), entry.begin(), entry.end());
+  music = Patched(music, 4, 3000);
+  WriteDosFile("C:\\PWADS\\LOOP.WAD", music);
+  Slot(33, "C:\\PWADS\\LOOP.WAD", 0, 0);
+  ExpectRefused("one lump listed 3000 times", 32 + 33, "C:\\PWADS\\LOOP.WAD",
+                "lists more data than the file holds!");
+
+  // A level's ten lumps over the same bytes.
+  Bytes level = MakeWad(Level("MAP01"));
+  size_t ldir = size_t(GetI32(level, 8));
+  for (int k = 1; k <= 10; ++k) {
+    level = Patched(level, ldir + 16 * size_t(k), 12);
+    level = Patched(level, ldir + 16 * size_t(k) + 4, int64_t(level.size()) - 12 - 16 * 11 - 1);
+  }
+  WriteDosFile("C:\\PWADS\\LEVEL.WAD", level);
+  in = wad::BuildInput{};
+  Slot(1, "C:\\PWADS\\LEVEL.WAD", 4, 1);
+  ExpectRefused("a level over the same bytes ten times", 1, "C:\\PWADS\\LEVEL.WAD",
+                "lists more data than the file holds!");
+
+  // A sparse 2.2 GB source whose level would pass 2 GB: refused before a byte is written.
+  const int64_t big = 1100000000;
+  Bytes head = {'P', 'W', 'A', 'D'};
+  PutI32(head, 11);
+  PutI32(head, 12);
+  const int64_t data = 12 + 16 * 11;
+  for (int k = 0; k < 11; ++k) {
+    int64_t size = k == 1 || k == 2 ? big : 0;
+    PutI32(head, k == 2 ? data + big : data);
+    PutI32(head, size);
+    PutName(head, k == 0 ? "MAP01" : kLevelLumps[size_t(k - 1)]);
+  }
+  WriteDosFile("C:\\PWADS\\HUGE.WAD", head);
+  ASSERT_EQ(truncate(machine.HostFile("C:\\PWADS\\HUGE.WAD").c_str(), data + 2 * big), 0);
+  in = wad::BuildInput{};
+  Slot(1, "C:\\PWADS\\HUGE.WAD", 4, 1);
+  ExpectRefused("a level of 2.2 GB", 1, "Too much data: a PWAD holds at most 2 GB!", "");
+}
+
+// Markers and empty lumps have no bytes to lie outside the file: their offsets do not matter.
+TEST_F(BuildTest, EmptyLumpsWithGarbageOffsetsAreKept) {
+  std::vector<Lump> lumps = Level("MAP01");
+  lumps[9].data.clear();  // an empty REJECT
+  lumps.push_back({"S_START", {}});
+  lumps.push_back({"TROOA1", Filler(20, 3)});
+  lumps.push_back({"S_END", {}});
+  Bytes wad = MakeWad(lumps);
+  size_t dir = size_t(GetI32(wad, 8));
+  wad = Patched(wad, dir + 16 * 9, -7);           // REJECT
+  wad = Patched(wad, dir + 16 * 11, 0x7FFFFFFF);  // S_START
+  wad = Patched(wad, dir + 16 * 13, -1);          // S_END
+  WriteDosFile("C:\\PWADS\\SPR.WAD", wad);
+  Slot(1, "C:\\PWADS\\SPR.WAD", 4, 1);
+  Wad w = Build("C:\\QX\\TEMP.WAD");
+  std::vector<std::string> expect = LevelNames("MAP01");
+  expect.insert(expect.end(), {"S_START", "TROOA1", "S_END"});
+  ASSERT_EQ(w.Names(), expect);
+  EXPECT_EQ(w.entries[9].size, 0);
+  EXPECT_EQ(w.entries[9].offset, w.entries[10].offset);
+  EXPECT_EQ(w.Data(12), lumps[12].data);
+  for (const Entry& e : w.entries) EXPECT_LE(e.offset, w.dirOffset) << e.name;
+}
+
+// The IWAD filter of the MUS/GFX pass looks at the file name without case; a PWAD whose
+// name merely ends in DOOM.WAD is a PWAD.
+TEST_F(BuildTest, IwadFilterComparesFileNamesWithoutCase) {
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\DOOM2\\DOOM2.WAD", false}, {"c:\\doom2\\doom2.wad", false},
+      {"C:\\DOOM\\Doom.Wad", false},   {"C:\\PWADS\\MYDOOM.WAD", true},
+      {"C:\\PWADS\\NEWDOOM2.WAD", true},
+  };
+  for (auto [path, merged] : cases) {
+    WriteDosFile(path, MakeWad({{"D_RUNNIN", Filler(50, 2)}}));
+    in = wad::BuildInput{};
+    Slot(33, path, 0, 0);
+    Slot(34, "C:\\PWADS\\MUSIC.WAD", 0, 0);
+    Slot(35, "c:\\pwads\\music.wad", 0, 0);  // the same PWAD: its lumps once
+    WriteDosFile("C:\\PWADS\\MUSIC.WAD", MakeWad({{"D_DM2TTL", Filler(30, 1)}}));
+    std::vector<std::string> expect;
+    if (merged) expect.push_back("D_RUNNIN");
+    expect.push_back("D_DM2TTL");
+    EXPECT_EQ(Build("C:\\QX\\TEMP.WAD").Names(), expect) << path;
+  }
 }
 
 // "What to Randomize??" on a DOOM game whose IWAD holds E1M1..E1M9.

@@ -151,13 +151,16 @@ TEST_F(ConvertTest, FlatsAndThingsTranslate) {
   EXPECT_EQ(things, Things({{65}, {3001}, {-5}, {4000}}));
 }
 
-TEST_F(ConvertTest, NoScriptChosen) {
+TEST_F(ConvertTest, ChosenMissingOrLoadedScript) {
   auto picker = wad::ChooseConversionScript;
+  std::string path;
   wad::ChooseConversionScript = [] { return std::string(); };
-  EXPECT_FALSE(wad::LoadConversionScript());
+  EXPECT_EQ(wad::LoadConversionScript(path), wad::ScriptLoad::NotChosen);
   wad::ChooseConversionScript = [] { return std::string("C:\\QX\\TEST.DCS"); };
+  EXPECT_EQ(wad::LoadConversionScript(path), wad::ScriptLoad::Unreadable);
+  EXPECT_EQ(path, "C:\\QX\\TEST.DCS");
   WriteDosFile("C:\\QX\\TEST.DCS", Bytes{'A', '=', 'B'});
-  EXPECT_TRUE(wad::LoadConversionScript());
+  EXPECT_EQ(wad::LoadConversionScript(path), wad::ScriptLoad::Loaded);
   EXPECT_EQ(wad::Conversion.WallCount, 1);
   wad::ChooseConversionScript = picker;
 }

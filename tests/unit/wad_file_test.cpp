@@ -1,6 +1,7 @@
 #include "wad/wad_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "fixtures/wad_fixture.h"
 #include "platform/sim/sim_machine.h"
@@ -129,11 +130,28 @@ TEST_F(WadFileTest, LumpBeyondTheFileIsNotInSource) {
   EXPECT_FALSE(wad::ReadSourceEntry(wad::SourceDirOffset() + 3, e));
 }
 
-TEST_F(WadFileTest, MissingSourceEndsTheProgramWithItsLine) {
-  int code = platform::sim::RunProgram([] { wad::openwad("c:\\qx\\nope.wad"); });
-  EXPECT_EQ(code, 2);
-  std::string screen = machine.Screen();
-  EXPECT_NE(screen.find("openwad: C:\\QX\\NOPE.WAD could not be found!"), std::string::npos)
-      << screen;
-  EXPECT_NE(screen.find("Runtime error 2"), std::string::npos) << screen;
+TEST_F(WadFileTest, MissingSourceIsNotOpened) {
+  EXPECT_FALSE(wad::openwad("c:\\qx\\nope.wad"));
+  EXPECT_EQ(wad::SourceEntryCount(), 0);
+  EXPECT_FALSE(wad::SourceFailed());
+}
+
+// A lump of no bytes needs no place in the file, whatever its offset says.
+TEST_F(WadFileTest, EmptyLumpsAreInSourceWhateverTheirOffset) {
+  WriteDosFile("C:\\W\\A.WAD", MakeWad(Level("MAP01")));
+  wad::openwad("C:\\W\\A.WAD");
+  for (int32_t offset : {-1, 0, 7, 0x7FFFFFFF, int32_t(0x80000000)})
+    EXPECT_TRUE(wad::LumpInSource({offset, 0, "S_START"})) << offset;
+  EXPECT_FALSE(wad::LumpInSource({-1, 1, "D_RUNNIN"}));
+}
+
+// A source that shrinks under the build reads as failed instead of ending the program.
+TEST_F(WadFileTest, ShortReadMarksTheSourceFailed) {
+  WriteDosFile("C:\\W\\A.WAD", MakeWad(Level("MAP01")));
+  ASSERT_TRUE(wad::openwad("C:\\W\\A.WAD"));
+  ASSERT_EQ(truncate(machine.HostFile("C:\\W\\A.WAD").c_str(), 20), 0);
+  EXPECT_EQ(wad::FindLump("MAP01"), 0);
+  EXPECT_TRUE(wad::SourceFailed());
+  wad::DirEntry e;
+  EXPECT_FALSE(wad::ReadSourceEntry(wad::SourceDirOffset(), e));
 }

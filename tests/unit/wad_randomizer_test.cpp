@@ -271,3 +271,49 @@ TEST_F(RandomizerTest, ShuffleFillsEmptyLevelSlotsFromTheIwadAndKeepsThePwad) {
   EXPECT_EQ(maps.count(4), 0u);  // slot 4 held the PWAD before the shuffle
   EXPECT_EQ(slots[40].PwadPath, "C:\\PWADS\\MUSIC.WAD");
 }
+
+// What a level cannot be finished without stays, on the map where DOOM looks for it; the
+// draws are made all the same, so everything drawn later is unchanged.
+TEST_F(RandomizerTest, ThingsThatOpenTheExitStay) {
+  struct Case {
+    int16_t game, episode;
+    int slot;
+    std::vector<int16_t> kept;
+  };
+  const Case cases[] = {
+      {1, 1, 8, {3003, 87, 88, 89}}, {1, 2, 8, {16, 87, 88, 89}}, {1, 3, 8, {7, 87, 88, 89}},
+      {1, 4, 6, {16, 87, 88, 89}},   {1, 4, 8, {7, 87, 88, 89}},  {2, 4, 7, {67, 68, 87, 88, 89}},
+      {2, 4, 30, {87, 88, 89}},      {1, 1, 7, {87, 88, 89}},     {1, 2, 6, {87, 88, 89}},
+      {2, 4, 8, {87, 88, 89}},
+  };
+  const std::vector<int16_t> types = {3003, 16, 7, 67, 68, 87, 88, 89, 3004, 1};
+  std::vector<Thing> list;
+  for (int i = 0; i < 60; ++i) list.push_back({types[size_t(i) % types.size()], 0x07});
+  s.RandomItems = true;
+  s.RandomWeights[3] = 100;  // every class object becomes an imp
+  ASSERT_TRUE(wad::BuildItemLottery(s));
+  int classThings = 0;
+  for (const Thing& t : list) classThings += t.type != 1;
+  for (const Case& c : cases) {
+    s.Game = c.game;
+    s.Episode = c.episode;
+    Bytes things = Things(list);
+    wad::SeedRandom(77);
+    wad::RandomizeThings(s, things.data(), uint32_t(list.size()), c.slot);
+    // One lottery draw and one swap per thing, one ambush draw per class object.
+    EXPECT_EQ(wad::RandomState(), StateAfter(77, int(list.size()) * 2 + classThings)) << c.slot;
+    std::map<int16_t, int> count;
+    for (size_t r = 0; r < list.size(); ++r) {
+      int16_t type = GetI16(things, r * 10 + 6), flags = GetI16(things, r * 10 + 8);
+      ++count[type];
+      bool kept = std::find(c.kept.begin(), c.kept.end(), type) != c.kept.end();
+      if (kept) {
+        EXPECT_EQ(flags, 0x07) << c.slot << " " << type;  // not even the ambush flag
+      }
+    }
+    for (int16_t t : types) {
+      bool kept = std::find(c.kept.begin(), c.kept.end(), t) != c.kept.end();
+      EXPECT_EQ(count[t], t == 1 || kept ? 6 : 0) << "slot " << c.slot << " type " << t;
+    }
+  }
+}
