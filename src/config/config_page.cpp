@@ -49,6 +49,13 @@ ui::KeyCode FocusPageBox(int column, int row, bool on) {
   return code;
 }
 
+void ShowPageHelp(const char* text) {
+  constexpr int HelpRow = 21, Left = 2, Right = 79;
+  ui::FillBox(Left, HelpRow, Right, HelpRow, 0xC4, 0x1F);  // the separator's line
+  const std::string help = std::string(" ") + text + " ";
+  ui::WriteAt(help, HelpRow, 41 - int(help.size()) / 2, 0x1E);
+}
+
 int CycleFocus(int focus, ui::KeyCode code, int count) {
   if (code == ui::key::Tab) return focus == count ? 1 : focus + 1;
   return focus == 1 ? count : focus - 1;

@@ -40,6 +40,9 @@ void DrawPageBox(int column, int row, bool on);
 // A check box with the focus until one input arrives; the page decides what the input does.
 ui::KeyCode FocusPageBox(int column, int row, bool on);
 
+// The focused element's help on the page's separator line (row 21).
+void ShowPageHelp(const char* text);
+
 // Tab and Shift-Tab: the next or previous element, `count` wrapping to 1 and 1 to `count`.
 int CycleFocus(int focus, ui::KeyCode code, int count);
 

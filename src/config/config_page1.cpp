@@ -41,6 +41,28 @@ const std::array<Element, 14> Elements{{
     {20, &ConfigRecord::NetParams},
 }};
 
+// What each element is for, shown while it has the focus.
+constexpr const char* Help[LastFocus] = {
+    "The directory of DOOM (registered); empty when it is not installed",
+    "Parameters added to DOOM's command line",
+    "The directory of DOOM 2; empty when it is not installed",
+    "Parameters added to DOOM 2's command line",
+    "Where the PWAD slot menu starts for DOOM",
+    "Where the PWAD slot menu starts for DOOM 2",
+    "File name of the randomized PWAD that QX builds",
+    "File name of the merged PWAD that QX builds",
+    "Enter: choose the serial driver, a program in DOOM's directory",
+    "Space: use another serial driver; QX then writes no MODEM.CFG",
+    "Parameters for the alternate serial driver",
+    "Enter: choose the network driver, a program in DOOM 2's directory",
+    "Space: use another network driver with the parameters below",
+    "Parameters for the alternate network driver",
+    "Save this configuration",
+    "Leave without saving",
+    "The previous page",
+    "The next page",
+};
+
 bool& BoxFlag(ConfigRecord& c, int focus) { return focus == AltSerialFocus ? c.AltSerialDriver : c.AltNetDriver; }
 
 void DrawElement(ConfigRecord& c, int focus) {
@@ -80,6 +102,7 @@ void Toggle(ConfigRecord& c, int focus) {
 
 // Runs the focused element; the input that left it.
 ui::KeyCode EditElement(ConfigRecord& c, int focus) {
+  ShowPageHelp(Help[focus - 1]);
   if (focus >= FirstButton) return PageButtons[focus - FirstButton].Focus();
   const Element& e = Elements[size_t(focus - 1)];
   if (e.text == nullptr) return FocusPageBox(BoxColumn, e.row, BoxFlag(c, focus));

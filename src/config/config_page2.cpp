@@ -31,6 +31,29 @@ constexpr Place Places[14] = {{7, 17, 18},  {7, 37, 43},  {7, 57, 61},  {7, 73, 
                               {8, 47, 47},  {8, 72, 72},  {10, 22, 76}, {11, 22, 76}, {12, 22, 76},
                               {16, 22, 27}, {19, 28, 77}, {20, 34, 34}, {20, 52, 52}};
 
+// What each element is for, shown while it has the focus.
+constexpr const char* Help[LastFocus] = {
+    "The serial port, 1 to 4",
+    "The line speed, up to 10 characters",
+    "The UART's address in hexadecimal, 0 to FFFF; 0 takes the port's own",
+    "The UART's interrupt line in hexadecimal, 0 to FF; 0 takes the port's own",
+    "Always player 1 in serial games",
+    "Always player 2 in serial games",
+    "Treat the UART as an 8250",
+    "Sent to the modem before dialling or answering",
+    "Sent to the modem to hang up",
+    "Sent before the number when dialling",
+    "The network socket number; empty passes none",
+    "The command interpreter for the DOS shell",
+    "QX swaps itself to disk while another program runs",
+    "QX swaps itself to EMS memory while another program runs",
+    "Save this configuration",
+    "Leave without saving",
+    "The previous page",
+    "The next page",
+    "Show INITSTR.LST, a list of modem initialization strings",
+};
+
 // The page's state beside the working copy: the swap pair shows two boxes for one field.
 struct Page {
   ConfigRecord& c;
@@ -100,6 +123,7 @@ void ViewInitStrings() {
 
 ui::KeyCode EditElement(Page& p) {
   const int focus = p.focus;
+  ShowPageHelp(Help[focus - 1]);
   if (focus == ViewFocus) return ViewButton.Focus();
   if (focus >= FirstButton) return PageButtons[focus - FirstButton].Focus();
   const Place& at = Places[focus - 1];

@@ -25,6 +25,35 @@ constexpr int MacroLastTop = ChatMacroCount - MacroRows;
 constexpr int ScrollColumn = 77;
 constexpr PageRect ImportButton{35, 22, 61, 24};
 
+// What each element is for, shown while it has the focus.
+constexpr const char* Help[ImportFocus] = {
+    "DOOM plays in low detail",
+    "The current player is stored before another is loaded, and at exit",
+    "DOOM shows its messages",
+    "The main screen opens with the player list",
+    "Initialize the video mode",
+    "No palette fades",
+    "Every warning is answered yes without being shown",
+    "No QXLOGO.BIN at start-up",
+    "Enter: choose a screen font (*.DFF) in QX's directory",
+    "Enter: the next order of the player list",
+    "DOOM's sound effects volume, 0 to 15",
+    "DOOM's music volume, 0 to 15",
+    "DOOM's mouse sensitivity, 0 to 9",
+    "DOOM's screen size, 3 to 11",
+    "DOOM's gamma correction, 0 to 4",
+    "The mouse speed below is set before a game and restored after it",
+    "Horizontal mouse speed, 1 to 100",
+    "Vertical mouse speed, 1 to 100",
+    "The demo buffer in kilobytes, 1 to 16000",
+    "DOOM's chat macros, up to 62 characters each",
+    "Save this configuration",
+    "Leave without saving",
+    "The previous page",
+    "The next page",
+    "DOOM's settings and chat macros from DEFAULT.CFG",
+};
+
 // DoomSettings entries that the page shows.
 enum Setting { MouseSensitivity = 0, SfxVolume = 1, MusicVolume = 2, ShowMessages = 3, ScreenBlocks = 23,
                DetailLevel = 24, UseGamma = 32 };
@@ -137,6 +166,7 @@ void ImportDefaults(Page& p) {
   ConfigRecord imported = p.c;
   imported.DoomDir = ConfigRec.DoomDir;
   imported.Doom2Dir = ConfigRec.Doom2Dir;
+  p.focus = 1;
   if (ImportCFG(imported) != 0) {
     MessageBox("DEFAULT.CFG was not found in DOOM's directories; nothing was imported.");
     return;
@@ -144,7 +174,6 @@ void ImportDefaults(Page& p) {
   imported.DoomDir = p.c.DoomDir;
   imported.Doom2Dir = p.c.Doom2Dir;
   p.c = imported;
-  p.focus = 1;
   DrawAll(p);
 }
 
@@ -176,6 +205,7 @@ void ScrollMacros(Page& p, ui::KeyCode code) {
 ui::KeyCode EditElement(Page& p) {
   ConfigRecord& c = p.c;
   const int focus = p.focus;
+  ShowPageHelp(Help[focus - 1]);
   if (focus == ImportFocus) return ImportButton.Focus();
   if (focus >= FirstButton) return PageButtons[focus - FirstButton].Focus();
   if (const Box* b = BoxOf(focus)) return FocusPageBox(BoxColumn, b->row, IsOn(c, *b));

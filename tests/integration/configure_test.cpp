@@ -134,13 +134,17 @@ TEST_F(Configure, PagesWrapAndEscAsksOnEachOfThem) {
     uint8_t scan;
     int times;
     char page;
-  } cases[] = {{PgDn, 1, '2'}, {PgDn, 2, '3'}, {PgDn, 3, '1'}, {PgUp, 1, '3'}, {PgUp, 2, '2'}};
+    std::string help;  // each page keeps its own focus: page 1 comes back on Next
+  } cases[] = {{PgDn, 1, '2', "The serial port, 1 to 4"}, {PgDn, 2, '3', "DOOM plays in low detail"},
+               {PgDn, 3, '1', "The next page"},           {PgUp, 1, '3', "DOOM plays in low detail"},
+               {PgUp, 2, '2', "The serial port, 1 to 4"}};
   for (const auto& c : cases) {
     ui::WindowInit();
     Scan(c.scan, c.times);
     ShowAfterScript();
     EXPECT_EQ(m.Char(71, 23), c.page) << int(c.scan) << " x" << c.times;
     EXPECT_EQ(Cells(66, 23, 11), std::string("Page ") + c.page + " of 3");
+    EXPECT_NE(m.RowUtf8(21).find(" " + c.help + " "), std::string::npos) << m.RowUtf8(21);
 
     ui::WindowInit();
     Scan(c.scan, c.times);
