@@ -80,7 +80,7 @@ void DrawEditField(const std::string& text, int field) {
 int EditClick() {
   for (int field = 0; field < 3; ++field) {
     const EditField& f = EditFields[field];
-    if (ui::MouseIn(EditFieldCol, f.row, EditFieldCol + f.width - 1, f.row)) return field + 1;
+    if (ui::MouseIn(5, f.row, 75, f.row)) return field + 1;  // anywhere on the field's row
   }
   if (EditSave.Clicked()) return EditSaveFocus;
   if (EditCancel.Clicked()) return EditCancelFocus;

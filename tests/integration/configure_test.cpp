@@ -334,3 +334,24 @@ TEST_F(Configure, FontChooserOffersNoneAndTheFontsOfTheProgramDirectory) {
     }
   }
 }
+
+TEST_F(Configure, FontChooserPagesThroughAtMostThirtyEntries) {
+  for (int i = 1; i <= 35; ++i) {
+    Write("C:\\QX\\F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".DFF", std::vector<uint8_t>(4097, 8));
+  }
+  const struct {
+    int pages;
+    std::string first;  // on row 8
+    int cursorRow;
+  } cases[] = {{1, "F07", 8}, {3, "F21", 8}, {4, "F23", 14}, {6, "F23", 14}};
+  for (const auto& c : cases) {
+    ui::WindowInit();
+    Scan(PgUp);
+    m.Click(70, 3);
+    Scan(PgDn, c.pages);
+    ShowAfterScript();
+    EXPECT_EQ(Cells(32, 8, 3), c.first) << c.pages;
+    EXPECT_EQ(m.Attr(32, c.cursorRow), 0x1F) << c.pages;
+  }
+  EXPECT_EQ(Cells(32, 14, 3), "F29");  // "<none>" and the first 29 fonts
+}
