@@ -176,7 +176,8 @@ PageResult ConfigPage1(ConfigRecord& c, int& focus) {
   for (;;) {
     TrimDirectories(c);
     const ui::KeyCode code = EditElement(c, focus);
-    if (int result = Act(c, focus, code)) {
+    const int result = Act(c, focus, code);
+    if (result != 0) {
       TrimDirectories(c);
       return PageResult(result);
     }

@@ -133,6 +133,7 @@ ui::KeyCode EditElement(Page& p) {
   }
   if (bool* box = Box(p, focus)) return FocusPageBox(at.x1, at.row, *box);
   ui::KeyCode code;
+  ui::ClearClicks();  // as for the text fields
   if (focus == ComPortFocus) {
     code = ui::EditIntField(p.c.ComPort, 1, 4, at.row, at.x1, at.x2);
   } else if (focus == UartFocus) {
@@ -216,7 +217,8 @@ PageResult ConfigPage2(ConfigRecord& c, int& focus) {
   for (int f = 1; f < FirstButton; ++f) DrawElement(p, f);
   for (;;) {
     const ui::KeyCode code = EditElement(p);
-    if (int result = Act(p, code)) return PageResult(result);
+    const int result = Act(p, code);
+    if (result != 0) return PageResult(result);
   }
 }
 

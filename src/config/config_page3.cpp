@@ -224,10 +224,42 @@ ui::KeyCode EditElement(Page& p) {
   }
   const Number& n = Numbers[focus - HorzFocus];
   int16_t value = NumberValue(c, focus);
+  ui::ClearClicks();  // as for the text fields
   const ui::KeyCode code = ui::EditIntField(value, int16_t(n.min), int16_t(n.max), n.row, n.x1, n.x2);
   SetNumber(c, focus, value);
   DrawNumber(c, focus);
   return code;
+}
+
+// A click on a field or a bar: it takes the focus (a bar also its value).
+void ClickField(Page& p) {
+  ConfigRecord& c = p.c;
+  for (int i = 0; i < 5; ++i) {
+    const Bar& b = Bars[i];
+    if (!ui::MouseIn(BarLeft, b.row, BarLeft + b.max - b.min, b.row)) continue;
+    c.DoomSettings[size_t(b.setting)] = int16_t(ui::MouseX - BarLeft + b.min);
+    p.focus = FirstBar + i;
+    DrawBar(c, b);
+  }
+  for (int f = HorzFocus; f <= DemoFocus; ++f) {
+    const Number& n = Numbers[f - HorzFocus];
+    if (ui::MouseIn(n.x1, n.row, n.x2, n.row)) p.focus = f;
+  }
+}
+
+// A click on a macro row focuses it; one on a scroll mark scrolls the list.
+void ClickMacros(Page& p) {
+  const ui::KeyCode scroll[MacroRows] = {ui::key::Up, ui::key::PgUp, ui::key::PgDn, ui::key::Down};
+  for (int line = 0; line < MacroRows; ++line) {
+    const int row = MacroTop + line;
+    if (ui::MouseIn(MacroLeft, row, MacroRight, row)) {
+      p.focus = MacroFocus;
+      p.row = line;
+    } else if (ui::MouseIn(ScrollColumn, row, ScrollColumn, row)) {
+      p.focus = MacroFocus;
+      ScrollMacros(p, scroll[line]);
+    }
+  }
 }
 
 // A left click: the page's result when a page button was clicked, else 0.
@@ -254,29 +286,9 @@ int Click(Page& p) {
   } else if (ui::MouseIn(65, 4, 76, 4)) {
     p.focus = SortFocus;
     StepSort(c);
-  }
-  for (int i = 0; i < 5; ++i) {
-    const Bar& b = Bars[i];
-    if (!ui::MouseIn(BarLeft, b.row, BarLeft + b.max - b.min, b.row)) continue;
-    c.DoomSettings[size_t(b.setting)] = int16_t(ui::MouseX - BarLeft + b.min);
-    p.focus = FirstBar + i;
-    DrawBar(c, b);
-  }
-  for (int f = HorzFocus; f <= DemoFocus; ++f) {
-    const Number& n = Numbers[f - HorzFocus];
-    if (ui::MouseIn(n.x1, n.row, n.x2, n.row)) p.focus = f;
-  }
-  for (int line = 0; line < MacroRows; ++line) {
-    if (ui::MouseIn(MacroLeft, MacroTop + line, MacroRight, MacroTop + line)) {
-      p.focus = MacroFocus;
-      p.row = line;
-    }
-  }
-  const ui::KeyCode scroll[MacroRows] = {ui::key::Up, ui::key::PgUp, ui::key::PgDn, ui::key::Down};
-  for (int line = 0; line < MacroRows; ++line) {
-    if (!ui::MouseIn(ScrollColumn, MacroTop + line, ScrollColumn, MacroTop + line)) continue;
-    p.focus = MacroFocus;
-    ScrollMacros(p, scroll[line]);
+  } else {
+    ClickField(p);
+    ClickMacros(p);
   }
   return 0;
 }
@@ -353,7 +365,8 @@ PageResult ConfigPage3(ConfigRecord& c, int& focus) {
   DrawAll(p);
   for (;;) {
     const ui::KeyCode code = EditElement(p);
-    if (int result = Act(p, code)) return PageResult(result);
+    const int result = Act(p, code);
+    if (result != 0) return PageResult(result);
   }
 }
 

@@ -5,7 +5,6 @@
 #include "config/fonts.h"
 #include "config/message_box.h"
 #include "ui/buttons.h"
-#include "ui/input.h"
 #include "ui/window.h"
 
 namespace config {
@@ -26,7 +25,10 @@ bool RunPages(ConfigRecord& work) {
   int focus[PageCount] = {1, 1, 1};
   PageResult (*const pages[PageCount])(ConfigRecord&, int&) = {ConfigPage1, ConfigPage2, ConfigPage3};
   for (;;) {
-    switch (pages[page - 1](work, focus[page - 1])) {
+    const PageResult result = pages[page - 1](work, focus[page - 1]);
+    for (int b = 0; b < 4; ++b)
+      if (PageButtonResult[b] == result) PageButtons[b].Flash();
+    switch (result) {
       case PageSave:
         return true;
       case PageExit:
@@ -49,7 +51,6 @@ void Configure() {
   ui::ButtonDarkAttr = 0x10;
   ui::ButtonLightAttr = 0x19;
   ConfigRecord work = ConfigRec;
-  ui::ClearClicks();  // the click that opened the dialog is no click on its first page
   ui::OpenWindow(1, 1, 80, 25, "", 0x1F, false, "", 0, ui::AlignLeft, true);
   if (RunPages(work)) {
     ConfigRec = work;

@@ -95,6 +95,7 @@ int RunEdit(UtilityRec& rec) {
     if (focus <= 3) {
       const EditField& f = EditFields[focus - 1];
       std::string* text = FieldText(rec, focus - 1);
+      ui::ClearClicks();  // the field would take the click that focused it for another
       code = ui::EditTextField(*text, f.width, f.row, EditFieldCol, EditFieldCol + f.width - 1);
       DrawEditField(*text, focus - 1);
     } else {

@@ -69,6 +69,11 @@ class Configure : public UiTest {
   void Scan(uint8_t scan, int times = 1) {
     for (int i = 0; i < times; ++i) m.PushScan(scan);
   }
+  // Another page, and a key it ignores: a click comes only after the button's flash.
+  void ToPage(uint8_t scan) {
+    Scan(scan);
+    Idle();
+  }
   static constexpr uint8_t Up = 72, Down = 80, Left = 75, Right = 77, PgUp = 73, PgDn = 81;
 };
 
@@ -175,7 +180,7 @@ TEST_F(Configure, NumberFieldsKeepToTheirRanges) {
   for (const Case& c : cases) {
     rangeCalls.clear();
     const ConfigRecord start = ConfigRec;
-    Scan(c.pageScan);
+    ToPage(c.pageScan);
     Tab(c.tabs);
     for (const std::string& t : c.typed) {
       m.PushText(t);
@@ -204,7 +209,7 @@ TEST_F(Configure, BarsStopAtTheirEnds) {
   };
   for (const auto& c : cases) {
     config::SetDefaults();
-    Scan(PgUp);
+    ToPage(PgUp);
     Tab(c.tabs);
     Scan(c.scan, 20);
     EXPECT_EQ(SaveAfterScript().DoomSettings[size_t(c.setting)], c.want) << c.what;
@@ -212,7 +217,7 @@ TEST_F(Configure, BarsStopAtTheirEnds) {
 
   // A click on a bar sets it from the column: column 62 is the bar's least value.
   config::SetDefaults();
-  Scan(PgUp);
+  ToPage(PgUp);
   m.Click(62, 9);
   m.Click(66, 7);
   const ConfigRecord saved = SaveAfterScript();
@@ -221,7 +226,7 @@ TEST_F(Configure, BarsStopAtTheirEnds) {
 }
 
 TEST_F(Configure, ExclusiveBoxesOnPage2) {
-  Scan(PgDn);
+  ToPage(PgDn);
   Tab(4);
   Space();  // Force Player 1 on
   Tab();
@@ -235,7 +240,7 @@ TEST_F(Configure, ExclusiveBoxesOnPage2) {
   EXPECT_EQ(m.Char(52, 20), ' ');
 
   ui::WindowInit();
-  Scan(PgDn);
+  ToPage(PgDn);
   m.Click(23, 8);
   m.Click(47, 8);
   m.Click(34, 20);
@@ -245,14 +250,14 @@ TEST_F(Configure, ExclusiveBoxesOnPage2) {
   EXPECT_EQ(saved.SwapTo, 2);
 
   // With SwapTo 2 the page opens with "EMS memory" on; "Disk" on takes it off.
-  Scan(PgDn);
+  ToPage(PgDn);
   m.Click(34, 20);
   saved = SaveAfterScript();
   EXPECT_EQ(saved.SwapTo, 1);
 }
 
 TEST_F(Configure, Page3SwitchesStoreTheirValues) {
-  Scan(PgUp);
+  ToPage(PgUp);
   Space();  // Low Detail: detaillevel 1
   Tab(2);
   Space();  // Show Messages off: 0
@@ -270,7 +275,7 @@ TEST_F(Configure, Page3SwitchesStoreTheirValues) {
 }
 
 TEST_F(Configure, MacroListScrollsAndEditsTheMacroUnderTheCursor) {
-  Scan(PgUp);
+  ToPage(PgUp);
   Tab(19);
   Scan(Down, 5);  // cursor row 3, then the list two down: macro 5
   ShowAfterScript();
@@ -279,7 +284,7 @@ TEST_F(Configure, MacroListScrollsAndEditsTheMacroUnderTheCursor) {
   EXPECT_EQ(m.Attr(15, 20), 0x0F);  // macro 5, being edited
 
   ui::WindowInit();
-  Scan(PgUp);
+  ToPage(PgUp);
   Tab(19);
   Scan(Down, 5);
   m.PushText("gg");
@@ -289,17 +294,26 @@ TEST_F(Configure, MacroListScrollsAndEditsTheMacroUnderTheCursor) {
   const ConfigRecord saved = SaveAfterScript();
   EXPECT_EQ(saved.ChatMacros[5], "gg");
   EXPECT_EQ(saved.ChatMacros[6], "top");
+
+  // The scroll marks: page down, then one line up; a click on a row edits that macro.
+  ToPage(PgUp);
+  m.Click(77, 19);
+  m.Click(77, 17);
+  m.Click(40, 18);
+  ShowAfterScript();
+  for (int line = 0; line < 4; ++line) EXPECT_EQ(m.Char(10, 17 + line), '5' + line);
+  EXPECT_EQ(m.Attr(20, 18), 0x0F);  // macro 6 being edited
 }
 
 TEST_F(Configure, InitStringListingMissing) {
-  Scan(PgDn);
+  ToPage(PgDn);
   m.Click(45, 23);
   ShowAfterScript();
   EXPECT_TRUE(ScreenHas("The Modem Initialization String listing could not be found."));
 }
 
 TEST_F(Configure, FontChooserOffersNoneAndTheFontsOfTheProgramDirectory) {
-  Scan(PgUp);
+  ToPage(PgUp);
   m.Click(70, 3);
   ShowAfterScript();
   EXPECT_TRUE(ScreenHas("There are no fonts (*.DFF files) in your QX directory."));
@@ -307,7 +321,7 @@ TEST_F(Configure, FontChooserOffersNoneAndTheFontsOfTheProgramDirectory) {
   Write("C:\\QX\\THIN.DFF", std::vector<uint8_t>(4097, 8));
   Write("C:\\QX\\BOLD.DFF", std::vector<uint8_t>(4097, 8));
   ui::WindowInit();
-  Scan(PgUp);
+  ToPage(PgUp);
   m.Click(70, 3);
   ShowAfterScript();
   EXPECT_EQ(Cells(32, 8, 6), "<none>");
@@ -319,7 +333,7 @@ TEST_F(Configure, FontChooserOffersNoneAndTheFontsOfTheProgramDirectory) {
   for (bool cancel : {true, false}) {
     ConfigRec.FontFile = "THIN.DFF";
     ui::WindowInit();
-    Scan(PgUp);
+    ToPage(PgUp);
     Tab(8);
     Enter();  // the chooser
     Enter();  // the list: to Use
@@ -346,7 +360,7 @@ TEST_F(Configure, FontChooserPagesThroughAtMostThirtyEntries) {
   } cases[] = {{1, "F07", 8}, {3, "F21", 8}, {4, "F23", 14}, {6, "F23", 14}};
   for (const auto& c : cases) {
     ui::WindowInit();
-    Scan(PgUp);
+    ToPage(PgUp);
     m.Click(70, 3);
     Scan(PgDn, c.pages);
     ShowAfterScript();
