@@ -98,15 +98,22 @@ void DrawElement(Page& p, int focus) {
   if (focus == IrqFocus) DrawNumber(ui::HexByte(p.c.Irq), at);
 }
 
+// The other box of an exclusive pair, or 0.
+int Partner(int focus) {
+  switch (focus) {
+    case Player1Focus: return Player2Focus;
+    case Player2Focus: return Player1Focus;
+    case DiskFocus: return EmsFocus;
+    case EmsFocus: return DiskFocus;
+    default: return 0;
+  }
+}
+
 // A box switched on switches its partner off; switched off, it leaves the partner off.
 void Toggle(Page& p, int focus) {
   bool& box = *Box(p, focus);
   box = !box;
-  const int partner = focus == Player1Focus ? Player2Focus
-                      : focus == Player2Focus ? Player1Focus
-                      : focus == DiskFocus   ? EmsFocus
-                      : focus == EmsFocus    ? DiskFocus
-                                             : 0;
+  const int partner = Partner(focus);
   if (box && partner != 0) *Box(p, partner) = false;
   if (focus == DiskFocus || focus == EmsFocus) p.c.SwapTo = p.disk ? 1 : 2;
   DrawElement(p, focus);
