@@ -184,8 +184,8 @@ void Add(Menu& m) {
   if (!Filled(rec)) return;
   Utilities[size_t(UtilityCount)] = rec;
   m.cursor = UtilityCount++;
-  SaveUtilities();
-  LoadUtilities();
+  // Read back what was saved; a list that could not be saved keeps the entry while it is open.
+  if (SaveUtilities()) LoadUtilities();
 }
 
 void Revise(Menu& m) {

@@ -140,6 +140,17 @@ TEST_F(UtilityMenuTest, AddWritesTheNewRecord) {
   EXPECT_TRUE(runs.empty());
 }
 
+TEST_F(UtilityMenuTest, AListThatCannotBeSavedKeepsItsChangesWhileTheMenuIsOpen) {
+  std::filesystem::create_directory(EdbPath());  // QX.EDB cannot be opened or replaced
+  Tab();
+  Enter();
+  Fill("DOOM Setup", "C:\\DOOM\\SETUP.EXE", "");
+  EXPECT_THROW(utils::UtilityMenu(), OutOfInput);
+  EXPECT_EQ(ListRow(0), Padded("DOOM Setup", 40));
+  EXPECT_EQ(ui::WindowCount, 1);  // no message box
+  EXPECT_TRUE(std::filesystem::is_directory(EdbPath()));
+}
+
 TEST_F(UtilityMenuTest, AnEmptyDescriptionOrPathDiscardsTheEdit) {
   WriteEdb(Encode(Numbered(1)));
   const std::vector<uint8_t> before = Edb();
