@@ -1,10 +1,12 @@
 #include "shell/startup.h"
 
 #include "config/config_rec.h"
+#include "config/fonts.h"
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "players/player_files.h"
 #include "screens/farewell.h"
+#include "shell/main_screen.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fade.h"
@@ -56,8 +58,7 @@ void RunFirstRun() {
   config::SetDefaults();
   config::Save();
   Step("_install: Building new player file. **");
-  players::PlayerCount = -1;
-  players::AddPlayer();
+  players::InstallPlayerFiles();
 }
 
 void DetectMouse() {
@@ -84,13 +85,6 @@ void ShowLogo() {
   ui::FadeIn();
   ui::ReadInputCode();
   ui::FadeOut();
-}
-
-// Stands in for the main screen until it is built: the screen as start-up left it, until a
-// key or a button.
-void MainScreen() {
-  ui::FadeIn();
-  ui::ReadInputCode();
 }
 
 void Shutdown() {
@@ -134,7 +128,8 @@ void AllocMem() {
 void CheckConfiguration() {
   ui::WriteText("Checking configuration file: ");
   Pause(kStepPause);
-  if (rtl::Exists("QX.CFG")) {
+  // QX.CFG without player files: a first run that was cut short, run again.
+  if (rtl::Exists("QX.CFG") && players::PlayerFilesUsable()) {
     Step("ok.");
     config::Load();
   } else {
@@ -157,7 +152,7 @@ void ReadSwitches() {
   }
 }
 
-int Main() {
+void StartUp() {
   ForceDoom2CD = false;
   DebugMode = false;
   ui::MouseInit();
@@ -168,11 +163,18 @@ int Main() {
   ui::ReadPalette(0, 64, ui::StartupPalette.data());
   ui::WriteLine();
   CheckConfiguration();
+  players::SortKeys();  // in the saved SortOrder, now that QX.CFG is read
   ReadSwitches();
   players::CurrentIndex = 1;
   players::GetPlayer(1);
   ui::FadeOut();
+  config::ReadFontFile(config::ConfigRec.FontFile);
+  config::UseFont();
   ShowLogo();
+}
+
+int Main() {
+  StartUp();
   MainScreen();
   Shutdown();
   return 0;

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "config/config_rec.h"
+#include "integration/players_support.h"
 #include "platform/sim/sim_machine.h"
 #include "players/player_files.h"
 #include "shell/startup.h"
@@ -23,21 +25,23 @@ void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // Runs the program with the keys scripted so far; returns its exit code, -1 for a normal
-// return, 0 when it waits at the main screen for a key the script lacks.
-int RunQx(SimMachine&) {
+// return, 0 when it waits for a key the script lacks.
+int RunQx(SimMachine&, const std::function<void()>& body = [] {
+  if (shell::Main() != 0) throw platform::sim::Terminated{99};
+}) {
   try {
-    return platform::sim::RunProgram([] {
-      if (shell::Main() != 0) throw platform::sim::Terminated{99};
-    });
+    return platform::sim::RunProgram(body);
   } catch (const platform::sim::OutOfInput&) {
     return 0;
   }
 }
 
-// Up to the main screen; a first start gets the key its installation banner asks for.
+// Start-up up to the main screen, whose console then still shows; a first start gets the key
+// its installation banner asks for. 0 when start-up got there.
 int RunStartup(SimMachine& m) {
   if (!std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG"))) m.PushKey(13, 28);
-  return RunQx(m);
+  const int code = RunQx(m, [] { shell::StartUp(); });
+  return code == -1 ? 0 : code;
 }
 
 // Row of the console that starts with the text, or 0.
@@ -96,8 +100,7 @@ TEST(Startup, ProgramInADriveRootKeepsItsBackslash) {
   o.programPath = "C:\\QX.EXE";
   o.currentDir = "C:\\";
   SimMachine m(o);
-  m.PushKey(13, 28);
-  ASSERT_EQ(RunQx(m), 0);
+  ASSERT_EQ(RunStartup(m), 0);
   EXPECT_EQ(shell::ProgramDir, "C:\\");
   EXPECT_EQ(shell::SwapFilePath, "C:\\$QXSWAP$.$$$");
   EXPECT_GT(RowStarting(m, "_checkpath: changing to C:\\"), 0) << m.Screen();
@@ -133,6 +136,7 @@ TEST(Startup, SwitchesInAnyCaseAndOrder) {
 
 TEST(Startup, ShortConfigurationStopsWithTheReadError) {
   SimMachine m;
+  ASSERT_EQ(RunStartup(m), 0);
   WriteHostFile(m.HostFile("C:\\QX\\QX.CFG"), std::vector<uint8_t>(config::ConfigRecSize - 1));
   EXPECT_EQ(RunStartup(m), 100);
   EXPECT_GT(RowStarting(m, "Runtime error 100: Disk read error (C:\\QX\\QX.CFG)"), 0) << m.Screen();
@@ -164,7 +168,9 @@ TEST(Startup, ShutdownSavesThePlayerAndLeavesTheFarewell) {
     auto old = std::filesystem::last_write_time(pdb) - std::chrono::hours(1);
     std::filesystem::last_write_time(pdb, old);
     std::filesystem::last_write_time(pkf, old);
-    m.PushKey(27, 1);  // leaves the main screen
+    m.PushKey(27, 1);  // Esc, then "Just quit"
+    m.PushScan(80);
+    m.PushKey(13, 28);
     EXPECT_EQ(RunQx(m), -1);
     EXPECT_NE(m.RowUtf8(4).find("You are now leaving"), std::string::npos) << m.Screen();
     EXPECT_NE(m.RowUtf8(6).find("(the ultimate DOOM Shell)"), std::string::npos);
@@ -175,4 +181,97 @@ TEST(Startup, ShutdownSavesThePlayerAndLeavesTheFarewell) {
     EXPECT_GT(std::filesystem::last_write_time(pkf), old);
     EXPECT_EQ(std::filesystem::last_write_time(pdb) > old, autoUpdate);
   }
+}
+
+// A first run that finds player files keeps the players; files it cannot use (one without the
+// other) are set aside under names of their own and the default player is made.
+TEST(Startup, FirstRunKeepsThePlayersItFinds) {
+  struct Case {
+    const char* what;
+    bool pdb, pkf;
+    std::vector<std::string> handles;
+    std::vector<const char*> asides;
+  };
+  const Case cases[] = {
+      {"both", true, true, {"Revir Orezuve (Default)", "amy", "bob"}, {}},
+      {"records alone", true, false, {"Revir Orezuve (Default)"}, {"QX.PDO"}},
+      {"keys alone", false, true, {"Revir Orezuve (Default)"}, {"QX.PKO"}},
+      {"neither", false, false, {"Revir Orezuve (Default)"}, {}},
+  };
+  for (const Case& c : cases) {
+    SimMachine m;
+    players_test::ResetDatabase();
+    players_test::MakeDatabase({{"bob", "", 5}, {"amy", "", 5}});
+    const auto pdb = ReadHostFile(m.HostFile("C:\\QX\\QX.PDB"));
+    const auto pkf = ReadHostFile(m.HostFile("C:\\QX\\QX.PKF"));
+    if (!c.pdb) std::filesystem::remove(m.HostFile("C:\\QX\\QX.PDB"));
+    if (!c.pkf) std::filesystem::remove(m.HostFile("C:\\QX\\QX.PKF"));
+    players_test::ResetDatabase();
+    ASSERT_EQ(RunStartup(m), 0) << c.what << m.Screen();
+    std::vector<std::string> handles;
+    for (int i = 1; i <= players::PlayerCount; ++i) handles.push_back(players::KeyTable[size_t(i)].Handle);
+    EXPECT_EQ(handles, c.handles) << c.what;
+    EXPECT_EQ(players::CurrentKey.Handle, "Revir Orezuve (Default)") << c.what;
+    if (c.pdb && c.pkf) {
+      EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PDB")), pdb) << c.what;
+    }
+    for (const char* aside : c.asides)
+      EXPECT_EQ(ReadHostFile(m.HostFile(std::string("C:\\QX\\") + aside)), c.pdb ? pdb : pkf) << c.what;
+    EXPECT_EQ(std::filesystem::exists(m.HostFile("C:\\QX\\QX.PDO")), c.pdb && !c.pkf) << c.what;
+    EXPECT_EQ(std::filesystem::exists(m.HostFile("C:\\QX\\QX.PKO")), c.pkf && !c.pdb) << c.what;
+  }
+}
+
+// A first run cut short after QX.CFG was saved (a full disk or a kill on the way to the player
+// files) is run again at the next start, which then reaches the main screen.
+TEST(Startup, FirstRunCutShortRunsAgain) {
+  struct Killed {};
+  struct Case {
+    const char* op;
+    const char* path;
+    int fault;  // 0: killed
+  };
+  const Case cases[] = {
+      {"Create", "QX.PDB", 0},
+      {"Write", "QX.PDB", platform::sim::DiskFull},
+      {"CreateReplacement", "QX.PKF", 0},
+      {"Write", "QX.PKF", platform::sim::DiskFull},
+  };
+  for (const Case& c : cases) {
+    SimMachine m;
+    players_test::ResetDatabase();
+    m.InjectFaults([&](const platform::sim::DosCall& call) {
+      if (call.op != c.op || call.path != c.path) return 0;
+      if (c.fault == 0) throw Killed{};
+      return c.fault;
+    });
+    m.PushKey(13, 28);
+    try {
+      EXPECT_GT(RunQx(m), 0) << c.op << " " << c.path;
+    } catch (const Killed&) {
+    }
+    m.InjectFaults(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG")));
+    players_test::ResetDatabase();
+    m.PushKey(13, 28);
+    ASSERT_EQ(RunQx(m, [] { shell::StartUp(); }), -1) << m.Screen();
+    EXPECT_GT(RowStarting(m, "Checking configuration file: not found!  Installing..."), 0) << m.Screen();
+    EXPECT_EQ(players::CurrentKey.Handle, "Revir Orezuve (Default)");
+    EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PKF")).size(), players::PlayerKeySize);
+  }
+}
+
+// The key table is sorted in the SortOrder that QX.CFG holds, not in the one before it is read.
+TEST(Startup, KeysAreSortedInTheSavedOrder) {
+  SimMachine m;
+  ASSERT_EQ(RunStartup(m), 0);
+  config::ConfigRec.SortOrder = 2;
+  config::Save();
+  players_test::ResetDatabase();
+  players_test::MakeDatabase({{"r3", "", 3}, {"r9", "", 9}, {"r5", "", 5}});
+  players_test::ResetDatabase();
+  ASSERT_EQ(RunStartup(m), 0);
+  std::vector<int> ratings;
+  for (int i = 2; i <= players::PlayerCount; ++i) ratings.push_back(players::KeyTable[size_t(i)].Rating);
+  EXPECT_EQ(ratings, (std::vector<int>{9, 5, 3}));
 }
