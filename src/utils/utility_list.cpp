@@ -49,12 +49,12 @@ void LoadUtilities() {
   UtilityCount = count;
 }
 
-void SaveUtilities() {
+bool SaveUtilities() {
   std::vector<uint8_t> bytes;
   for (int16_t i = 0; i < UtilityCount && i < MaxUtilities; ++i) EncodeUtility(Utilities[size_t(i)], bytes);
   rtl::IoCheckOff off;
   rtl::SaveWholeFile(UtilityFile, bytes);
-  rtl::IoResult();
+  return rtl::IoResult() == 0;
 }
 
 }  // namespace utils

@@ -27,6 +27,7 @@ UtilityRec DecodeUtility(const uint8_t* data);                         // reads 
 // QX.EDB into the table, at most 10 records; a file that cannot be opened gives an empty table.
 void LoadUtilities();
 // QX.EDB anew with the table's records; a file that cannot be created is left alone, silently.
-void SaveUtilities();
+// False then.
+bool SaveUtilities();
 
 }  // namespace utils

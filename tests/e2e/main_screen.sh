@@ -9,15 +9,7 @@ HOMEDIR=$QX_E2E_TMP/home
 mkdir -p "$HOMEDIR"
 QXDIR=$HOMEDIR/data/qx/C/QX
 
-qx_start main "cd '$HOMEDIR'; env HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF= '$QX'"
-qx_wait_text main "Press any key to install QX for your system!"
-C=$HOMEDIR/data/qx/C
-mkdir -p "$C/DOOM" "$C/DOOM2"
-echo IWAD > "$C/DOOM/DOOM.WAD"
-echo IWAD > "$C/DOOM2/DOOM2.WAD"
-qx_keys main Enter
-qx_wait_text main "Installation Menu"
-qx_keys main M-o
+qx_first_start main "$HOMEDIR"
 qx_wait_text main "Revir Orezuve (Default)"
 screen=$(qx_capture main)
 for text in "┤ Personal Information ├" "┤ Options ├" "┤ MENU ├" "Use DOOM 2, H.O.E." "I'm too young to die"; do

@@ -194,17 +194,20 @@ TEST_F(MainScreenTest, PageOneClicks) {
 }
 
 TEST_F(MainScreenTest, HotkeysReachTheirButtons) {
+  const std::string notYet = "is not available yet.";
   const struct {
     uint8_t scan;
     int offset;
-  } keys[] = {{36, item::JustPlay}, {32, item::Dial},     {30, item::Answer},  {38, item::Already},
-              {49, item::Network},  {20, item::Terminal}, {46, item::Configure}, {18, item::External},
-              {19, item::CdRom}};
+    std::string shows;
+  } keys[] = {{36, item::JustPlay, notYet},  {32, item::Dial, notYet},     {30, item::Answer, notYet},
+              {38, item::Already, notYet},   {49, item::Network, notYet},  {20, item::Terminal, notYet},
+              {46, item::Configure, "Page 1 of 3"}, {18, item::External, "Select External Utility to run..."},
+              {19, item::CdRom, notYet}};
   for (const auto& k : keys) {
     Scan(k.scan);
     Run();
     EXPECT_EQ(State().FocusItem, 19 + k.offset) << int(k.scan);
-    EXPECT_TRUE(ScreenHas("is not available yet.")) << int(k.scan);
+    EXPECT_TRUE(ScreenHas(k.shows)) << int(k.scan);
   }
   Click(52, 23, true);  // the EXIT button's alternate: the DOS shell
   Run();

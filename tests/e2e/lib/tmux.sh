@@ -12,6 +12,8 @@
 #   qx_wait_file FILE TEXT [SECONDS]      # waits until FILE holds a line containing TEXT
 #   qx_expect FILE TEXT COMMAND...        # runs COMMAND, then waits 5s for TEXT in FILE
 #   qx_fail MESSAGE                       # prints the message (and the panes) and exits 1
+#   qx_first_start NAME HOME              # a fresh qx in HOME, through its first run to the
+#                                         # main screen, with test IWADs in C:\DOOM and C:\DOOM2
 # The server and the scratch directory $QX_E2E_TMP go away when the script exits.
 
 QX_E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/qx-e2e.XXXXXX")
@@ -97,4 +99,17 @@ qx_fail() {
     qx_capture "$s" >&2
   done
   exit 1
+}
+
+qx_first_start() {
+  local name=$1 home=$2 c=$2/data/qx/C
+  mkdir -p "$c/DOOM" "$c/DOOM2"
+  echo IWAD > "$c/DOOM/DOOM.WAD"
+  echo IWAD > "$c/DOOM2/DOOM2.WAD"
+  qx_start "$name" "cd '$home'; env HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config QX_CONF= '${QX_BIN:?}'"
+  qx_wait_text "$name" "Press any key to install QX for your system!"
+  qx_keys "$name" Enter
+  qx_wait_text "$name" "Installation Menu"
+  qx_keys "$name" M-o
+  qx_wait_text "$name" "┤ MENU ├"
 }

@@ -1,0 +1,65 @@
+#include "config/config_page.h"
+
+#include "ui/buttons.h"
+#include "ui/controls.h"
+#include "ui/draw.h"
+#include "ui/fields.h"
+#include "ui/mouse.h"
+
+namespace config {
+
+bool PageRect::Clicked() const { return ui::MouseIn(x1, y1, x2, y2); }
+ui::KeyCode PageRect::Focus() const { return ui::FocusButton(x1, y1, x2, y2); }
+void PageRect::Flash() const { ui::FlashButton(x1, y1, x2, y2); }
+
+void DrawPageText(const std::string& text, int row, int x1, int x2) {
+  ui::ClearBox(x1, row, x2, row, PageFieldAttr);
+  if (text.empty()) {
+    ui::WriteAt("<none>", row, x1, PageNoneAttr);
+  } else {
+    ui::WriteAt(text.substr(0, size_t(x2 - x1 + 1)), row, x1, PageFieldAttr);
+  }
+}
+
+ui::KeyCode EditPageText(std::string& text, int maxLen, int row, int x1, int x2) {
+  ui::ClearClicks();  // the field would take the click that focused it for another
+  const ui::KeyCode code = ui::EditTextField(text, maxLen, row, x1, x2);
+  DrawPageText(text, row, x1, x2);
+  return code;
+}
+
+ui::KeyCode FocusChoice(int row, int x1, int x2) {
+  ui::SetAttrBox(x1, row, x2, row, PageChoiceAttr);
+  ui::ClearClicks();
+  const ui::KeyCode code = ui::ReadInputCode();
+  ui::SetAttrBox(x1, row, x2, row, PageFieldAttr);
+  return code;
+}
+
+void DrawPageBox(int column, int row, bool on) {
+  ui::SetAttrBox(column - 1, row, column + 1, row, PageBoxAttr);
+  ui::DrawCheckMark(column, row, PageBoxAttr, on);
+}
+
+ui::KeyCode FocusPageBox(int column, int row, bool on) {
+  ui::SetAttrBox(column - 1, row, column + 1, row, PageBoxFocusAttr);
+  ui::DrawCheckMark(column, row, PageBoxFocusAttr, on);
+  ui::ClearClicks();
+  const ui::KeyCode code = ui::ReadInputCode();
+  DrawPageBox(column, row, on);
+  return code;
+}
+
+void ShowPageHelp(const char* text) {
+  constexpr int HelpRow = 21, Left = 2, Right = 79;
+  ui::FillBox(Left, HelpRow, Right, HelpRow, 0xC4, 0x1F);  // the separator's line
+  const std::string help = std::string(" ") + text + " ";
+  ui::WriteAt(help, HelpRow, 41 - int(help.size()) / 2, 0x1E);
+}
+
+int CycleFocus(int focus, ui::KeyCode code, int count) {
+  if (code == ui::key::Tab) return focus == count ? 1 : focus + 1;
+  return focus == 1 ? count : focus - 1;
+}
+
+}  // namespace config
