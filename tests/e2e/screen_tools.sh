@@ -72,4 +72,9 @@ check_fault 's/^└────┘$/└─────────┘/' 'bad.scr
 check_fault '/^└────┘$/d' 'bad.scr:10: attrs expected after the chars layer'
 check_fault 's/^w$/"/' 'bad.scr:11: the first attribute line has nothing to repeat'
 check_fault 's/1E  yellow/1G  yellow/' 'bad.scr:5: a colour wants two hexadecimal digits'
+
+# Header lines of nothing but white space of any kind are blank lines.
+{ printf '\v\n\f\n\r\r\n \t\v\n'; cat "$work/box.scr"; } > "$work/spaces.scr"
+"$tools/screen-compiler" "$work/spaces.scr" "$work/spaces.h" "$work/spaces.cpp" 2> "$work/err" ||
+  fail "a white-space line broke the build: $(cat "$work/err")"
 echo "ok"

@@ -33,8 +33,9 @@ std::vector<Line> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Any white space counts: a line of only a form feed or a stray carriage return is blank.
 bool IsBlankOrComment(const std::string& s) {
-  size_t i = s.find_first_not_of(" \t");
+  size_t i = s.find_first_not_of(" \t\v\f\r");
   return i == std::string::npos || s[i] == '#';
 }
 
