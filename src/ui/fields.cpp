@@ -152,7 +152,8 @@ struct NumberKind {
 };
 
 KeyCode EditNumber(int32_t& value, int32_t min, int32_t max, int row, int x1, int x2, const NumberKind& kind) {
-  const int maxLen = int(kind.write(max).size());
+  // A negative minimum may be the wider of the two limits (-32767 against 32767).
+  const int maxLen = int(std::max(kind.write(min).size(), kind.write(max).size()));
   std::string text = kind.write(value);
   for (;;) {
     const KeyCode code = EditString(text, maxLen, row, x1, x2 - x1 + 1, kind.allowed);

@@ -225,6 +225,25 @@ TEST_F(Fields, RangeMessageRowsAndTexts) {
   }
 }
 
+// A negative minimum can be wider than the maximum: the seed's -32767..32767 takes six characters.
+TEST_F(Fields, NumberFieldsHoldTheWiderOfTheirLimits) {
+  int16_t seed = 0;
+  m.PushText("-123456");  // the seventh character finds no room
+  m.PushKey(13, 28);
+  EXPECT_EQ(ui::EditIntField(seed, -32767, 32767, 5, 10, 16), ui::key::Enter);
+  EXPECT_EQ(seed, -12345);
+
+  int8_t small = 0;
+  m.PushText("-1234");
+  m.PushKey(13, 28);
+  m.PushKey(27, 1);
+  ui::RangeErrorProc = RecordRange;
+  rangeCalls.clear();
+  EXPECT_EQ(ui::EditShortField(small, -100, 99, 6, 10, 14), ui::key::Esc);
+  ASSERT_EQ(rangeCalls.size(), 1u);
+  EXPECT_EQ(rangeCalls[0].entered, "-123");
+}
+
 TEST_F(Fields, NumberFieldsCheckTheNumberAsTyped) {
   ui::RangeErrorProc = RecordRange;
   rangeCalls.clear();
