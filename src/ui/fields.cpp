@@ -207,7 +207,6 @@ KeyCode EditHexWordField(uint16_t& value, uint16_t min, uint16_t max, int row, i
 
 void ShowRangeError(int row, int column, const std::string& entered, const std::string& limit, int kind) {
   WriteAt(entered, row, column, 0x0F);
-  platform::Current().speaker().Tone(200, 200);
   const std::string message = std::string("Sorry, but the value you entered ") +
                               (kind == 2 ? "can not be larger than " : "must be at least ") + limit + "!";
   const int length = int(message.size());
@@ -217,6 +216,8 @@ void ShowRangeError(int row, int column, const std::string& entered, const std::
   SetAttrBox(left - 2, r - 1, left - 2, r + 1, 0x40);
   SetAttrBox(left - 1, r + 1, left + length + 1, r + 1, 0x40);
   WriteAt(message, r, left, 0x4E);
+  // The tone sounds with the message on the screen (a tone shows the frame first).
+  platform::Current().speaker().Tone(200, 200);
   WaitKeyOrClick();
   CloseWindow();
 }

@@ -188,6 +188,8 @@ TEST_F(Fields, RangeErrorIsShownUnderTheFieldAndItsKeyStartsTheNextNumber) {
   EXPECT_EQ(ui::EditIntField(value, 1, 100, 5, 10, 14), ui::key::Enter);
   EXPECT_EQ(value, 42);
   EXPECT_EQ(m.Tones(), (std::vector<std::pair<int, int>>{{200, 200}}));
+  // The tone comes with the message on the screen, not before it.
+  EXPECT_NE(m.ScreenAtTone(0).find("Sorry, but the value you entered can not be larger than 100!"), std::string::npos);
   EXPECT_EQ(ui::WindowCount, 0);
 }
 

@@ -727,6 +727,7 @@ void Terminal::SetSpeed(int horizontal, int vertical, int threshold) {
 
 void Terminal::Tone(int frequency, int ms) {
   Impl& t = *impl_;
+  if (t.started) t.Present();  // the tone belongs to what is on the screen
   const bool console = t.started && t.linuxConsole && ConsoleTone(t.tty, frequency, ms);
   if (!console && frequency > 0) {
     if (t.started && !t.suspended) {

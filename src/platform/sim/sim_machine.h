@@ -70,6 +70,7 @@ class SimMachine : public Machine {
 
   uint64_t Now() const;              // virtual milliseconds
   std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
+  std::string ScreenAtTone(size_t index) const;    // the screen shown when that tone sounded
   int PresentCount() const;
 
   // Programs run through Exec: the sim records them and answers with `result`.
