@@ -1,10 +1,13 @@
 // The terminal's machine state, without a terminal attached (nothing here presents).
 #include "platform/host/terminal.h"
 
+#include "platform/host/term_console.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,22 @@ TEST(Terminal, MouseAnswersOnXtermButNotOnTheBareLinuxConsole) {
     platform::host::Terminal t;
     EXPECT_EQ(t.Reset(), 0);
   }
+}
+
+// The glyphs of the 4097-byte font buffer, exactly: whatever height a font claims, nothing
+// reads past them (the sanitizer sees any byte beyond).
+TEST(Terminal, FontsNeverReadPastTheFontBuffer) {
+  const std::vector<uint8_t> glyphs(4096, 0x55);
+  for (int height : {17, 32, 200, 255}) {
+    platform::host::Terminal t;
+    t.LoadFont(glyphs.data(), height);
+    const platform::host::ConsoleFont font = platform::host::FontFromGlyphs(glyphs.data(), height);
+    EXPECT_EQ(font.height, 16u) << height;
+  }
+  const platform::host::ConsoleFont eight = platform::host::FontFromGlyphs(glyphs.data(), 8);
+  EXPECT_EQ(eight.height, 8u);
+  EXPECT_EQ(eight.data[32 * 255 + 7], 0x55);  // glyph 255's last line
+  EXPECT_EQ(eight.data[32 * 255 + 8], 0);
 }
 
 }  // namespace

@@ -634,7 +634,7 @@ void Terminal::GetDac(int index, uint8_t& red, uint8_t& green, uint8_t& blue) {
 
 void Terminal::LoadFont(const uint8_t* glyphs, int height) {
   Impl& t = *impl_;
-  if (glyphs == nullptr || height <= 0) return;
+  if (glyphs == nullptr || height <= 0 || height > MaxFontHeight) return;
   t.font = FontFromGlyphs(glyphs, height);
   t.fontLoaded = true;
   if (t.started && !t.suspended && t.linuxConsole) SetConsoleFont(t.tty, t.font);

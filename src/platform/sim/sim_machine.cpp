@@ -49,7 +49,9 @@ class SimVideo : public Video {
     g = dac_[index & 255][1];
     b = dac_[index & 255][2];
   }
-  void LoadFont(const uint8_t*, int height) override { fontHeight_ = height; }
+  void LoadFont(const uint8_t* glyphs, int height) override {
+    if (glyphs != nullptr && height > 0 && height <= MaxFontHeight) fontHeight_ = height;
+  }
   void Present() override { ++presents_; }
 
   int presents_ = 0;
