@@ -33,7 +33,6 @@ namespace platform::host {
 
 namespace {
 
-constexpr int kEscDelayMs = 50;  // a lone ESC waits this long for the rest of a sequence
 constexpr int kPipeSize = 1 << 20;  // holds any frame, so drawing never blocks on the pipe
 
 // The middle button, as interrupt 33h reports it (input.h names only left and right).
@@ -130,7 +129,6 @@ struct Terminal::Impl {
 
   // Input.
   KeyDecoder decoder;
-  uint64_t lastByteMs = 0;
   std::deque<Key> keys;
   std::deque<MouseReport> reports;
   bool dispatching = false;
@@ -489,7 +487,7 @@ struct Terminal::Impl {
     }
     int wait = reports.empty() ? timeoutMs : 0;  // held-back mouse reports are due now
     if (decoder.Pending()) {
-      const uint64_t due = lastByteMs + kEscDelayMs, now = NowMs();
+      const uint64_t due = decoder.DueMs(), now = NowMs();
       const int left = due > now ? int(due - now) : 0;
       wait = wait < 0 ? left : std::min(wait, left);
     }
@@ -500,14 +498,13 @@ struct Terminal::Impl {
       char buffer[4096];
       const ssize_t n = read(tty, buffer, sizeof buffer);
       if (n > 0) {
-        lastByteMs = NowMs();
-        Take(decoder.Feed(std::string_view(buffer, size_t(n))));
+        Take(decoder.Feed(std::string_view(buffer, size_t(n)), NowMs()));
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         raise(SIGHUP);  // the terminal is gone
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
     }
-    if (decoder.Pending() && NowMs() >= lastByteMs + kEscDelayMs) Take(decoder.Flush());
+    if (decoder.Pending() && NowMs() >= decoder.DueMs()) Take(decoder.Flush());
     Deliver();
   }
 
