@@ -172,9 +172,10 @@ int Main() {
   players::CurrentIndex = 1;
   players::GetPlayer(1);
   ui::FadeOut();
+  platform::SetShutdown(Shutdown);  // also run when QX is told to end (SIGTERM, terminal closed)
   ShowLogo();
   MainScreen();
-  Shutdown();
+  platform::RunShutdown();
   return 0;
 }
 

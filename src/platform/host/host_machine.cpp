@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -215,11 +216,19 @@ class HostExec : public Exec {
 
 Terminal* signalTerminal = nullptr;
 
+// Whatever kills the program gives the terminal back first; the default action follows when
+// the handler returns (the signal is blocked until then).
 void OnFatalSignal(int sig) {
   if (signalTerminal != nullptr) signalTerminal->EmergencyRestore();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
+
+// Signals whose default ends the program. SIGTERM, SIGHUP and SIGINT end it through its
+// shutdown instead; SIGTSTP, SIGCONT and SIGWINCH belong to the terminal.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM,
+                                 SIGQUIT, SIGILL,  SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 std::string DataSource() {
   std::string d = Env("QX_DATA");
@@ -241,6 +250,21 @@ struct HostMachine::Impl {
 };
 
 HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  // Without a usable terminal there is nothing to do: say so at once.
+  if (const std::string why = impl_->terminal.Start(); !why.empty()) {
+    std::fprintf(stderr, "qx: %s.\n", why.c_str());
+    std::exit(1);
+  }
+  signalTerminal = &impl_->terminal;
+  for (int sig : kFatalSignals) std::signal(sig, OnFatalSignal);
+  for (int sig : kEndSignals) std::signal(sig, Terminal::RequestEnd);
+  // Told to end: the program's shutdown, the terminal left as the program leaves it, and the
+  // signal's own end so that whoever sent it sees it.
+  impl_->terminal.OnEndRequest([this](int) {
+    platform::RunShutdown();
+    impl_->terminal.Stop(true);
+    signalTerminal = nullptr;
+  });
   std::string text;
   std::ifstream in(HostConfigPath());
   if (in) {
@@ -260,9 +284,6 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   impl_->dos->SetCurrentDrive(dir[0] - 'A');
   impl_->dos->ChangeDir(dir);
   Install(this);
-  signalTerminal = &impl_->terminal;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, OnFatalSignal);
-  impl_->terminal.Start();
 }
 
 HostMachine::~HostMachine() {

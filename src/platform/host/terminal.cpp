@@ -45,8 +45,11 @@ constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLO
                                                 COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
 
-constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Clicks, and every movement (any-event tracking) so that the pointer follows the mouse.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+// DECSCUSR styles: the PC cursor blinks.
+constexpr int kBlinkingBlock = 1, kBlinkingUnderline = 3;
 
 uint64_t NowMs() {
   using namespace std::chrono;
@@ -62,12 +65,54 @@ struct EmergencyState {
 };
 EmergencyState emergency;
 
-int winchPipe[2] = {-1, -1};
+// Signal handlers set a flag and wake the input wait through this pipe.
+int wakePipe[2] = {-1, -1};
+volatile sig_atomic_t resized = 0, continued = 0, endSignal = 0;
 
-void OnWinch(int) {
+void Wake() {
   const int saved = errno;
   const char c = 1;
-  if (winchPipe[1] >= 0) (void)!write(winchPipe[1], &c, 1);
+  if (wakePipe[1] >= 0) (void)!write(wakePipe[1], &c, 1);
+  errno = saved;
+}
+
+void OnWinch(int) {
+  resized = 1;
+  Wake();
+}
+
+void OnContinue(int) {
+  continued = 1;
+  Wake();
+}
+
+void EmergencyRelease() {
+  if (emergency.fd < 0) return;
+  (void)!write(emergency.fd, emergency.restore, emergency.restoreLength);
+  tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
+}
+
+void OnStop(int);
+
+void Handle(int sig, void (*handler)(int)) {
+  struct sigaction sa{};
+  sa.sa_handler = handler;
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+// The terminal goes back as it was found, then the stop happens; on SIGCONT the input wait
+// takes it again and draws the frame.
+void OnStop(int) {
+  const int saved = errno;
+  EmergencyRelease();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stopped here until continued
+  Handle(SIGTSTP, OnStop);
   errno = saved;
 }
 
@@ -96,6 +141,15 @@ bool Utf8Locale() {
 }  // namespace
 
 struct Terminal::Impl {
+  explicit Impl(int fd) : givenTty(fd) {
+    StandardDac(dac);
+    ClearText();
+    for (auto& c : sentColour) c = {-1, -1, -1};
+    const char* term = std::getenv("TERM");
+    const std::string t = term ? term : "";
+    mouseCapable = !t.empty() && t != "dumb" && t.rfind("linux", 0) != 0;
+  }
+
   // Video state, kept whether or not a terminal is attached.
   std::array<uint8_t, TextMemorySize> text{};
   std::array<uint8_t, TextMemorySize> shadow{};  // what the terminal shows
@@ -109,6 +163,7 @@ struct Terminal::Impl {
   ConsoleFont font;
 
   // The terminal.
+  int givenTty = -1;  // the caller's terminal instead of /dev/tty
   int tty = -1;
   bool ownTty = false;
   termios original{};
@@ -124,6 +179,8 @@ struct Terminal::Impl {
   bool tooSmall = false;
   int visibility = -1;  // last curs_set
   bool linuxConsole = false;
+  std::string cursorStyle, cursorStyleReset;  // DECSCUSR, where the terminal has it
+  int sentStyle = -1;
   bool haveConsoleFont = false;
   ConsoleFont consoleFont;
 
@@ -133,6 +190,8 @@ struct Terminal::Impl {
   std::deque<MouseReport> reports;
   bool dispatching = false;
   int mouseEvents = 0;  // reports that reached the mouse, for WaitInput
+  std::function<void(int)> onEnd;  // a request to end: SIGTERM, SIGHUP, the terminal gone
+  bool ending = false;
 
   // Mouse driver.
   bool mouseCapable = false;
@@ -143,14 +202,6 @@ struct Terminal::Impl {
   uint16_t mask = 0;
   int speedH = 50, speedV = 50, threshold = 50;
 
-  Impl() {
-    StandardDac(dac);
-    ClearText();
-    for (auto& c : sentColour) c = {-1, -1, -1};
-    const char* term = std::getenv("TERM");
-    const std::string t = term ? term : "";
-    mouseCapable = !t.empty() && t != "dumb" && t.rfind("linux", 0) != 0;
-  }
 
   void ClearText() {
     for (size_t i = 0; i < text.size(); i += 2) {
@@ -195,10 +246,10 @@ struct Terminal::Impl {
     termios raw = original;
     raw.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
     raw.c_oflag &= ~tcflag_t(OPOST);
-    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN);
+    // No ISIG: Ctrl-C, Ctrl-\ and Ctrl-Z are keys, as on the PC's keyboard.
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is a key; Ctrl-C and Ctrl-\ still signal
     tcsetattr(tty, TCSADRAIN, &raw);
   }
 
@@ -209,10 +260,20 @@ struct Terminal::Impl {
   }
 
   bool OpenTty() {
-    tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ownTty = tty >= 0;
-    if (tty < 0 && isatty(STDIN_FILENO)) tty = STDIN_FILENO;
-    return tty >= 0 && tcgetattr(tty, &original) == 0;
+    if (givenTty >= 0) {
+      tty = givenTty;
+      ownTty = false;
+    } else {
+      tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ownTty = tty >= 0;
+      if (tty < 0 && isatty(STDIN_FILENO)) tty = STDIN_FILENO;
+    }
+    return tty >= 0 && isatty(tty) && tcgetattr(tty, &original) == 0;
+  }
+
+  void CloseTty() {
+    if (ownTty) close(tty);
+    tty = -1;
   }
 
   bool OpenCurses() {
@@ -258,7 +319,7 @@ struct Terminal::Impl {
   void PrepareEmergency() {
     std::string s;
     if (mouseCapable) s += kMouseOff;
-    s += Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+    s += Capability("sgr0") + Capability("cnorm") + cursorStyleReset + Capability("rmcup");
     if (canChangeColour) s += Capability("oc");
     emergency.fd = -1;
     const size_t n = std::min(s.size(), sizeof emergency.restore);
@@ -268,28 +329,45 @@ struct Terminal::Impl {
     emergency.fd = tty;
   }
 
-  void Start() {
-    if (started || unavailable) return;
+  std::string Start() {
+    if (started) return {};
+    if (unavailable) return "the terminal is not usable";
     setlocale(LC_CTYPE, "");
     if (!Utf8Locale()) setlocale(LC_CTYPE, "C.UTF-8");
-    if (!OpenTty() || !OpenCurses()) {
-      std::fputs("qx: cannot use the terminal\n", stderr);
-      unavailable = true;
-      return;
+    std::string why;
+    if (!OpenTty()) {
+      why = "there is no terminal to run in (standard input is not a terminal)";
+    } else if (!OpenCurses()) {
+      why = "the terminal cannot be used";
+    } else if (Capability("cup").empty()) {
+      const char* term = std::getenv("TERM");
+      why = std::string("the terminal (TERM=") + (term ? term : "") +
+            ") cannot place the cursor; QX needs one that can, such as xterm-256color";
+      CloseCurses();
     }
-    if (winchPipe[0] < 0 && pipe2(winchPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-      struct sigaction sa{};
-      sa.sa_handler = OnWinch;
-      sa.sa_flags = SA_RESTART;
-      sigaction(SIGWINCH, &sa, nullptr);
+    if (!why.empty()) {
+      CloseTty();
+      unavailable = true;
+      return why;
+    }
+    if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+      Handle(SIGWINCH, OnWinch);
+      Handle(SIGCONT, OnContinue);
+      Handle(SIGTSTP, OnStop);
     }
     SetUpColours();
+    cursorStyle = Capability("Ss");
+    if (!cursorStyle.empty()) {
+      cursorStyleReset = Capability("Se");
+      if (cursorStyleReset.empty()) cursorStyleReset = "\x1b[0 q";
+    }
     hasAltScreen = !Capability("smcup").empty();
     linuxConsole = IsLinuxConsole(tty);
     if (linuxConsole) haveConsoleFont = GetConsoleFont(tty, consoleFont);
     PrepareEmergency();
     started = true;
     TakeTerminal();
+    return {};
   }
 
   // Everything that is ours while we run: modes, mouse, colours, font, a full redraw.
@@ -302,11 +380,13 @@ struct Terminal::Impl {
     if (fontLoaded && linuxConsole) SetConsoleFont(tty, font);
     clearok(curscr, TRUE);
     visibility = -1;
+    sentStyle = -1;
   }
 
   // Gives the terminal back as it was found (curses has already left full-screen mode).
   void ReleaseTerminal() {
     MouseReporting(false);
+    if (sentStyle >= 0) WriteTty(cursorStyleReset);
     if (canChangeColour) WriteTty(Capability("oc"));
     if (fontLoaded && haveConsoleFont) SetConsoleFont(tty, consoleFont);
     LeaveRawMode();
@@ -338,14 +418,17 @@ struct Terminal::Impl {
     }
     emergency.fd = -1;
     if (leaveScreen) LeaveFarewell();
+    CloseCurses();
+    CloseTty();
+    started = suspended = false;
+  }
+
+  void CloseCurses() {
     delscreen(screen);
     screen = nullptr;
     std::fclose(cursesOut);
     std::fclose(cursesIn);
     close(pipeRead);
-    if (ownTty) close(tty);
-    tty = -1;
-    started = suspended = false;
   }
 
   // The rows above the cursor, as text on the normal screen.
@@ -371,11 +454,24 @@ struct Terminal::Impl {
     clearok(curscr, TRUE);
   }
 
-  bool Resized() {
+  // Empties the wake pipe; the flags tell what woke us.
+  void DrainWake() {
     char buffer[64];
-    bool any = false;
-    while (read(winchPipe[0], buffer, sizeof buffer) > 0) any = true;
-    return any;
+    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+  }
+
+  // The handler's end, or else the signal's own: the terminal as it was found first.
+  void End(int sig) {
+    endSignal = 0;
+    if (onEnd && !ending) {
+      ending = true;  // a wait inside the handler's own end does not start it again
+      onEnd(sig);
+    }
+    Stop(false);
+    signal(sig, SIG_DFL);
+    raise(sig);
+    std::_Exit(128 + sig);
   }
 
   void ApplyPalette() {
@@ -438,7 +534,18 @@ struct Terminal::Impl {
   void Present() {
     if (!started) Start();
     if (unavailable || suspended) return;
-    if (Resized()) FollowSize();
+    DrainWake();
+    if (continued) {  // back from a stop: take the terminal again and draw the whole frame
+      continued = 0;
+      resized = 0;
+      Suspend();
+      Resume();
+      return;
+    }
+    if (resized) {
+      resized = 0;
+      FollowSize();
+    }
     if (LINES < ScreenRows || COLS < ScreenCols) {
       ShowEnlargeRequest();
       return;
@@ -465,11 +572,20 @@ struct Terminal::Impl {
     wnoutrefresh(stdscr);
     SetVisibility(v);
     Update();
+    if (v != 0) SetCursorStyle(v == 2 ? kBlinkingBlock : kBlinkingUnderline);
+  }
+
+  // Block for overwrite, underline for insert, where the terminal can show the difference.
+  void SetCursorStyle(int style) {
+    if (cursorStyle.empty() || style == sentStyle) return;
+    WriteTty(tiparm(cursorStyle.c_str(), style));
+    sentStyle = style;
   }
 
   // ---- input ----
 
   void Take(const std::vector<Decoded>& decoded) {
+    if (tooSmall) return;  // nothing reaches a screen that is not shown
     for (const Decoded& d : decoded) {
       if (d.isMouse)
         reports.push_back(d.mouse);
@@ -485,23 +601,26 @@ struct Terminal::Impl {
       if (timeoutMs < 0) keys.push_back({27, 1});  // nothing will ever come
       return;
     }
+    // A request to end is acted on when the program waits, never in a quick look between
+    // the steps of a longer job.
+    if (endSignal != 0 && timeoutMs != 0) End(endSignal);
     int wait = reports.empty() ? timeoutMs : 0;  // held-back mouse reports are due now
     if (decoder.Pending()) {
       const uint64_t due = decoder.DueMs(), now = NowMs();
       const int left = due > now ? int(due - now) : 0;
       wait = wait < 0 ? left : std::min(wait, left);
     }
-    pollfd fds[2] = {{tty, POLLIN, 0}, {winchPipe[0], POLLIN, 0}};
-    const int ready = poll(fds, winchPipe[0] >= 0 ? 2 : 1, wait);
+    pollfd fds[2] = {{tty, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    const int ready = poll(fds, wakePipe[0] >= 0 ? 2 : 1, wait);
     if (ready > 0 && (fds[1].revents & POLLIN)) Present();
+    if (endSignal != 0 && timeoutMs != 0) End(endSignal);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
       const ssize_t n = read(tty, buffer, sizeof buffer);
       if (n > 0) {
         Take(decoder.Feed(std::string_view(buffer, size_t(n)), NowMs()));
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        raise(SIGHUP);  // the terminal is gone
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        End(SIGHUP);  // the terminal is gone
       }
     }
     if (decoder.Pending() && NowMs() >= decoder.DueMs()) Take(decoder.Flush());
@@ -529,12 +648,19 @@ struct Terminal::Impl {
     if (moved && showCount >= 0) Present();
   }
 
+  // Only the 80 x 25 frame has cells: a press or a movement outside it is dropped, a release
+  // outside it lets the buttons go where the pointer is. The wheel and the buttons beyond the
+  // three are no mouse events.
   MouseEvent Translate(const MouseReport& r) {
     MouseEvent ev;
-    const int col = std::clamp(r.col, 1, ScreenCols), row = std::clamp(r.row, 1, ScreenRows);
-    if (col != mouseCol || row != mouseRow) ev.events |= mouseev::Move;
-    mouseCol = col;
-    mouseRow = row;
+    if (r.kind == MouseReport::Other) return ev;
+    const bool inFrame = r.col >= 1 && r.col <= ScreenCols && r.row >= 1 && r.row <= ScreenRows;
+    if (!inFrame && r.kind != MouseReport::Release) return ev;
+    if (inFrame && (r.col != mouseCol || r.row != mouseRow)) {
+      ev.events |= mouseev::Move;
+      mouseCol = r.col;
+      mouseRow = r.row;
+    }
     struct Button {
       uint16_t held, down, up;
     };
@@ -555,26 +681,29 @@ struct Terminal::Impl {
       }
     }
     ev.buttons = buttons;
-    ev.col = col;
-    ev.row = row;
+    ev.col = mouseCol;
+    ev.row = mouseRow;
     return ev;
   }
 };
 
-Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
+Terminal::Terminal(int ttyFd) : impl_(std::make_unique<Impl>(ttyFd)) {}
 
 Terminal::~Terminal() { impl_->Stop(false); }
 
-void Terminal::Start() { impl_->Start(); }
+std::string Terminal::Start() { return impl_->Start(); }
 void Terminal::Suspend() { impl_->Suspend(); }
 void Terminal::Resume() { impl_->Resume(); }
 void Terminal::Stop(bool leaveScreen) { impl_->Stop(leaveScreen); }
 
-void Terminal::EmergencyRestore() {
-  if (emergency.fd < 0) return;
-  (void)!write(emergency.fd, emergency.restore, emergency.restoreLength);
-  tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
+void Terminal::EmergencyRestore() { EmergencyRelease(); }
+
+void Terminal::RequestEnd(int sig) {
+  endSignal = sig;
+  Wake();
 }
+
+void Terminal::OnEndRequest(std::function<void(int)> handler) { impl_->onEnd = std::move(handler); }
 
 uint8_t* Terminal::TextMemory() { return impl_->text.data(); }
 
