@@ -101,8 +101,8 @@ void Handle(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, nullptr);
 }
 
-// The terminal goes back as it was found, then the stop happens; on SIGCONT the input wait
-// takes it again and draws the frame.
+// The terminal goes back as it was found, then the stop happens; once going again the input
+// wait takes it again and draws the frame.
 void OnStop(int) {
   const int saved = errno;
   EmergencyRelease();
@@ -111,8 +111,10 @@ void OnStop(int) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);  // stopped here until continued
+  raise(SIGTSTP);  // stopped here until continued (an orphaned process group is not stopped)
   Handle(SIGTSTP, OnStop);
+  continued = 1;
+  Wake();
   errno = saved;
 }
 
