@@ -615,16 +615,16 @@ struct Terminal::Impl {
     pollfd fds[2] = {{tty, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
     const int ready = poll(fds, wakePipe[0] >= 0 ? 2 : 1, wait);
     if (ready > 0 && (fds[1].revents & POLLIN)) Present();
-    if (endSignal != 0 && timeoutMs != 0) End(endSignal);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
       const ssize_t n = read(tty, buffer, sizeof buffer);
       if (n > 0) {
         Take(decoder.Feed(std::string_view(buffer, size_t(n)), NowMs()));
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        End(SIGHUP);  // the terminal is gone
+        endSignal = SIGHUP;  // the terminal is gone
       }
     }
+    if (endSignal != 0 && timeoutMs != 0) End(endSignal);
     if (decoder.Pending() && NowMs() >= decoder.DueMs()) Take(decoder.Flush());
     Deliver();
   }
