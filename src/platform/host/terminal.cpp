@@ -23,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/host/keydecode.h"
 #include "platform/host/term_console.h"
+#include "platform/host/term_signals.h"
 
 // Last, and without its macros: they would clash with ordinary names (erase, move, timeout).
 #define NCURSES_NOMACROS 1
@@ -54,68 +55,6 @@ constexpr int kBlinkingBlock = 1, kBlinkingUnderline = 3;
 uint64_t NowMs() {
   using namespace std::chrono;
   return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-// What a signal handler needs to give the terminal back: plain data, written once at start.
-struct EmergencyState {
-  int fd = -1;
-  termios modes{};
-  char restore[512] = {};
-  size_t restoreLength = 0;
-};
-EmergencyState emergency;
-
-// Signal handlers set a flag and wake the input wait through this pipe.
-int wakePipe[2] = {-1, -1};
-volatile sig_atomic_t resized = 0, continued = 0, endSignal = 0;
-
-void Wake() {
-  const int saved = errno;
-  const char c = 1;
-  if (wakePipe[1] >= 0) (void)!write(wakePipe[1], &c, 1);
-  errno = saved;
-}
-
-void OnWinch(int) {
-  resized = 1;
-  Wake();
-}
-
-void OnContinue(int) {
-  continued = 1;
-  Wake();
-}
-
-void EmergencyRelease() {
-  if (emergency.fd < 0) return;
-  (void)!write(emergency.fd, emergency.restore, emergency.restoreLength);
-  tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
-}
-
-void OnStop(int);
-
-void Handle(int sig, void (*handler)(int)) {
-  struct sigaction sa{};
-  sa.sa_handler = handler;
-  sa.sa_flags = SA_RESTART;
-  sigaction(sig, &sa, nullptr);
-}
-
-// The terminal goes back as it was found, then the stop happens; once going again the input
-// wait takes it again and draws the frame.
-void OnStop(int) {
-  const int saved = errno;
-  EmergencyRelease();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);  // stopped here until continued (an orphaned process group is not stopped)
-  Handle(SIGTSTP, OnStop);
-  continued = 1;
-  Wake();
-  errno = saved;
 }
 
 void NoSignal(int) {}
@@ -203,7 +142,6 @@ struct Terminal::Impl {
   MouseHandler handler;
   uint16_t mask = 0;
   int speedH = 50, speedV = 50, threshold = 50;
-
 
   void ClearText() {
     for (size_t i = 0; i < text.size(); i += 2) {
@@ -352,11 +290,7 @@ struct Terminal::Impl {
       unavailable = true;
       return why;
     }
-    if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-      Handle(SIGWINCH, OnWinch);
-      Handle(SIGCONT, OnContinue);
-      Handle(SIGTSTP, OnStop);
-    }
+    InstallTerminalSignals();
     SetUpColours();
     cursorStyle = Capability("Ss");
     if (!cursorStyle.empty()) {
@@ -454,13 +388,6 @@ struct Terminal::Impl {
       resizeterm(ws.ws_row, ws.ws_col);
     shadowValid = false;
     clearok(curscr, TRUE);
-  }
-
-  // Empties the wake pipe; the flags tell what woke us.
-  void DrainWake() {
-    char buffer[64];
-    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
-    }
   }
 
   // The handler's end, or else the signal's own: the terminal as it was found first.
@@ -612,8 +539,8 @@ struct Terminal::Impl {
       const int left = due > now ? int(due - now) : 0;
       wait = wait < 0 ? left : std::min(wait, left);
     }
-    pollfd fds[2] = {{tty, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    const int ready = poll(fds, wakePipe[0] >= 0 ? 2 : 1, wait);
+    pollfd fds[2] = {{tty, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+    const int ready = poll(fds, WakeFd() >= 0 ? 2 : 1, wait);
     if (ready > 0 && (fds[1].revents & POLLIN)) Present();
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
@@ -700,10 +627,7 @@ void Terminal::Stop(bool leaveScreen) { impl_->Stop(leaveScreen); }
 
 void Terminal::EmergencyRestore() { EmergencyRelease(); }
 
-void Terminal::RequestEnd(int sig) {
-  endSignal = sig;
-  Wake();
-}
+void Terminal::RequestEnd(int sig) { RequestEndFromSignal(sig); }
 
 void Terminal::OnEndRequest(std::function<void(int)> handler) { impl_->onEnd = std::move(handler); }
 
