@@ -284,7 +284,7 @@ TEST_F(TerminalOnPty, CursorShapesBecomeDecscusrStyles) {
   term.Present();
   EXPECT_EQ(pty.Take().find(" q"), std::string::npos);  // sent once, not on every present
   term.Stop(false);
-  EXPECT_NE(pty.Take().find("\x1b[2 q"), std::string::npos);  // the terminal's reset (Se)
+  EXPECT_NE(pty.Take().find("\x1b[0 q"), std::string::npos);  // the user's own style
 }
 
 // While the request to enlarge the terminal is shown, input reaches nothing.

@@ -293,10 +293,8 @@ struct Terminal::Impl {
     InstallTerminalSignals();
     SetUpColours();
     cursorStyle = Capability("Ss");
-    if (!cursorStyle.empty()) {
-      cursorStyleReset = Capability("Se");
-      if (cursorStyleReset.empty()) cursorStyleReset = "\x1b[0 q";
-    }
+    // Style 0 is the user's own default; the descriptions' Se sets a steady block instead.
+    if (!cursorStyle.empty()) cursorStyleReset = "\x1b[0 q";
     hasAltScreen = !Capability("smcup").empty();
     linuxConsole = IsLinuxConsole(tty);
     if (linuxConsole) haveConsoleFont = GetConsoleFont(tty, consoleFont);
