@@ -7,7 +7,8 @@ namespace platform {
 
 namespace {
 Machine* installed = nullptr;
-}
+void (*shutdownProc)() = nullptr;
+}  // namespace
 
 void Install(Machine* machine) { installed = machine; }
 
@@ -22,6 +23,14 @@ Machine& Current() {
 }  // namespace platform
 
 namespace platform {
+
+void SetShutdown(void (*shutdown)()) { shutdownProc = shutdown; }
+
+void RunShutdown() {
+  void (*proc)() = shutdownProc;
+  shutdownProc = nullptr;
+  if (proc != nullptr) proc();
+}
 
 void Terminate(int code) {
   Current().Terminate(code);

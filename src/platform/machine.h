@@ -40,4 +40,10 @@ inline Timer& timer() { return Current().timer(); }
 [[noreturn]] void Terminate(int code);
 inline void Delay(int ms) { Current().timer().Delay(ms); }
 
+// The program's orderly end (its shutdown steps), installed once there is something to keep.
+// It runs at most once: at the program's own end, or when the host is asked to end it (the
+// terminal closed, SIGTERM), from a wait for input.
+void SetShutdown(void (*shutdown)());
+void RunShutdown();
+
 }  // namespace platform

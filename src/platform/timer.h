@@ -16,6 +16,7 @@ class Timer {
 class Speaker {
  public:
   virtual ~Speaker() = default;
+  // Shows the frame first (the tone belongs to what is on the screen), then lasts `ms`.
   virtual void Tone(int frequency, int ms) = 0;
 };
 

@@ -8,6 +8,7 @@ namespace platform {
 inline constexpr int ScreenCols = 80;
 inline constexpr int ScreenRows = 25;
 inline constexpr int TextMemorySize = ScreenCols * ScreenRows * 2;  // character, attribute pairs
+inline constexpr int MaxFontHeight = 16;  // scan lines per character that the 4097-byte font buffer holds
 
 class Video {
  public:
@@ -32,6 +33,8 @@ class Video {
   virtual void GetDac(int index, uint8_t& red, uint8_t& green, uint8_t& blue) = 0;
 
   // A user font: 256 glyphs of `height` bytes each, loaded into the character generator.
+  // The font buffer holds 16 scan lines per character at most: any other height is refused
+  // (nothing is read, the font in use stays).
   virtual void LoadFont(const uint8_t* glyphs, int height) = 0;
 
   // Show video memory on the display now (the backend also presents when the program waits).

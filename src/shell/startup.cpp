@@ -197,13 +197,14 @@ void StartUp() {
   config::ReadFontFile(config::ConfigRec.FontFile);
   ui::FadeOut();
   config::UseFont();
+  platform::SetShutdown(Shutdown);  // also run when QX is told to end (SIGTERM, terminal closed)
   ShowLogo();
 }
 
 int Main() {
   StartUp();
   MainScreen();
-  Shutdown();
+  platform::RunShutdown();
   return 0;
 }
 

@@ -46,9 +46,11 @@ void PutChar(uint8_t ch, int& col, int& row) {
     case 8: if (col > v.x1) --col; return;
     default: break;
   }
-  uint8_t* cell = CellAt(col, row);
-  cell[0] = ch;
-  cell[1] = CurrentAttr;
+  if (col >= 1 && col <= platform::ScreenCols && row >= 1 && row <= platform::ScreenRows) {
+    uint8_t* cell = CellAt(col, row);
+    cell[0] = ch;
+    cell[1] = CurrentAttr;
+  }
   if (++col > v.x2) {
     col = v.x1;
     NewLine(row);
@@ -62,6 +64,7 @@ void WriteText(const std::string& text) {
   int col, row;
   video.GetCursor(col, row);
   const Viewport& v = TextViewport;
+  if (v.x1 > v.x2 || v.y1 > v.y2) return;  // a window wholly off the screen shows nothing
   if (col < v.x1 || col > v.x2) col = v.x1;
   if (row < v.y1) row = v.y1;
   if (row > v.y2) row = v.y2;

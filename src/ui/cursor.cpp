@@ -23,6 +23,11 @@ void CursorOff() {
   platform::video().SetCursorShape(uint8_t(start | CursorDisabled), end);
 }
 
-void LoadFont(const uint8_t* fontBuffer) { platform::video().LoadFont(fontBuffer + 1, fontBuffer[0]); }
+// The buffer holds 16 scan lines per character: a font that claims more is refused here, so
+// nothing below ever reads past its 4097 bytes.
+void LoadFont(const uint8_t* fontBuffer) {
+  const int height = fontBuffer[0];
+  if (height >= 1 && height <= platform::MaxFontHeight) platform::video().LoadFont(fontBuffer + 1, height);
+}
 
 }  // namespace ui

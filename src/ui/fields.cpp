@@ -152,7 +152,8 @@ struct NumberKind {
 };
 
 KeyCode EditNumber(int32_t& value, int32_t min, int32_t max, int row, int x1, int x2, const NumberKind& kind) {
-  const int maxLen = int(kind.write(max).size());
+  // A negative minimum may be the wider of the two limits (-32767 against 32767).
+  const int maxLen = int(std::max(kind.write(min).size(), kind.write(max).size()));
   std::string text = kind.write(value);
   for (;;) {
     const KeyCode code = EditString(text, maxLen, row, x1, x2 - x1 + 1, kind.allowed);
@@ -206,7 +207,6 @@ KeyCode EditHexWordField(uint16_t& value, uint16_t min, uint16_t max, int row, i
 
 void ShowRangeError(int row, int column, const std::string& entered, const std::string& limit, int kind) {
   WriteAt(entered, row, column, 0x0F);
-  platform::Current().speaker().Tone(200, 200);
   const std::string message = std::string("Sorry, but the value you entered ") +
                               (kind == 2 ? "can not be larger than " : "must be at least ") + limit + "!";
   const int length = int(message.size());
@@ -216,6 +216,8 @@ void ShowRangeError(int row, int column, const std::string& entered, const std::
   SetAttrBox(left - 2, r - 1, left - 2, r + 1, 0x40);
   SetAttrBox(left - 1, r + 1, left + length + 1, r + 1, 0x40);
   WriteAt(message, r, left, 0x4E);
+  // The tone sounds with the message on the screen (a tone shows the frame first).
+  platform::Current().speaker().Tone(200, 200);
   WaitKeyOrClick();
   CloseWindow();
 }

@@ -7,11 +7,11 @@
 namespace ui {
 
 void PutImage(const uint8_t* image, uint16_t length, int column, int row) {
-  const long offset = (long(row - 1) * platform::ScreenCols + long(column - 1)) * 2;
-  if (offset < 0) return;
+  // Any position: what falls outside video memory is dropped, whatever lands on it is drawn.
+  const auto offset = (std::ptrdiff_t(row) - 1) * platform::ScreenCols * 2 + (std::ptrdiff_t(column) - 1) * 2;
   // One text memory serves every mode here, so the monochrome segment needs no case of its own.
   std::span<uint8_t> memory(platform::video().TextMemory(), platform::TextMemorySize);
-  UncrunchImage(image, length, memory, size_t(offset));
+  UncrunchImage(image, length, memory, offset);
 }
 
 void DrawImage(int column, int row, const uint8_t* image, uint16_t length) {

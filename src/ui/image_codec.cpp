@@ -17,20 +17,23 @@ constexpr int MaxRun = 256;
 
 }  // namespace
 
-void UncrunchImage(const uint8_t* image, size_t length, std::span<uint8_t> memory, size_t offset) {
-  size_t lineStart = offset;
-  size_t pos = offset;
+void UncrunchImage(const uint8_t* image, size_t length, std::span<uint8_t> memory, std::ptrdiff_t offset) {
+  // Signed positions: an image may start before video memory, and no bound check can wrap.
+  // Positions only grow, so once a line starts past the end nothing more can land.
+  const auto size = std::ptrdiff_t(memory.size());
+  std::ptrdiff_t lineStart = offset;
+  std::ptrdiff_t pos = offset;
   uint8_t attr = 0x00;
   auto put = [&](uint8_t ch, int count) {
-    for (int i = 0; i < count; ++i, pos += 2) {
-      if (pos + 1 < memory.size()) {
-        memory[pos] = ch;
-        memory[pos + 1] = attr;
+    for (int i = 0; i < count && pos < size; ++i, pos += 2) {
+      if (pos >= 0 && pos + 1 < size) {
+        memory[size_t(pos)] = ch;
+        memory[size_t(pos) + 1] = attr;
       }
     }
   };
   size_t i = 0;
-  while (i < length) {
+  while (i < length && lineStart < size) {
     const uint8_t b = image[i++];
     if (b < FirstBackground) {
       attr = uint8_t((attr & 0xF0) | b);

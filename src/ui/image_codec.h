@@ -13,9 +13,10 @@ namespace ui {
 inline constexpr int ImageRowBytes = 160;  // a line feed moves one screen row down
 
 // Decodes `length` bytes of a crunched image into `memory` (text video memory layout) with
-// the first cell at byte `offset`. Nothing is clipped: a line longer than the row continues
-// on the next one. Cells that would fall past the end of `memory` are dropped.
-void UncrunchImage(const uint8_t* image, size_t length, std::span<uint8_t> memory, size_t offset);
+// the first cell at byte `offset`, which may lie anywhere, before the start as well. Nothing
+// is clipped: a line longer than the row continues on the next one. Cells that would fall
+// outside `memory` are dropped.
+void UncrunchImage(const uint8_t* image, size_t length, std::span<uint8_t> memory, std::ptrdiff_t offset);
 
 // Encodes a width x height block of cells, given row by row as (character, attribute) pairs,
 // so that UncrunchImage reproduces every cell exactly. Uses runs of blanks and repeated

@@ -33,6 +33,21 @@ std::unique_ptr<uint8_t[]> saveArea;
   platform::Terminate(1);
 }
 
+// The part of a rectangle on the screen; empty (x1 > x2 or y1 > y2) when none is, with every
+// coordinate kept within 0..81 or 0..26 so that it fits the record's bytes.
+Viewport Clip(int x1, int y1, int x2, int y2) {
+  return Viewport{std::clamp(x1, 1, platform::ScreenCols + 1), std::clamp(y1, 1, platform::ScreenRows + 1),
+                  std::clamp(x2, 0, platform::ScreenCols), std::clamp(y2, 0, platform::ScreenRows)};
+}
+
+bool Empty(const Viewport& v) { return v.x1 > v.x2 || v.y1 > v.y2; }
+
+// A title stays on its own row: the characters off the screen's columns are dropped.
+void WriteOnRow(const std::string& text, int row, int column, uint8_t attr) {
+  const int first = std::max(1, column), last = std::min(platform::ScreenCols, column + int(text.size()) - 1);
+  if (first <= last) WriteAt(text.substr(size_t(first - column), size_t(last - first + 1)), row, first, attr);
+}
+
 size_t SavedSize(const WindowRec& w) {
   return size_t(w.SaveX2 - w.SaveX1 + 1) * size_t(w.SaveY2 - w.SaveY1 + 1) * 2;
 }
@@ -70,19 +85,25 @@ void OpenWindow(int x1, int y1, int x2, int y2, const std::string& frame, uint8_
   platform::video().GetCursor(col, row);
   w.PrevCursorX = uint8_t(col - TextViewport.x1 + 1);
   w.PrevCursorY = uint8_t(row - TextViewport.y1 + 1);
-  w.X1 = uint8_t(x1);
-  w.Y1 = uint8_t(y1);
-  w.X2 = uint8_t(x2);
-  w.Y2 = uint8_t(y2);
+  // The parts off the screen do not exist: the interior and the saved cells are what lies on
+  // it. A window wholly off the screen saves nothing, yet takes its place on the stack so that
+  // its CloseWindow still matches.
+  const Viewport interior = Clip(x1, y1, x2, y2);
+  w.X1 = uint8_t(interior.x1);
+  w.Y1 = uint8_t(interior.y1);
+  w.X2 = uint8_t(interior.x2);
+  w.Y2 = uint8_t(interior.y2);
 
   const int border = frame.empty() ? 0 : 1;
-  w.SaveX1 = uint8_t(std::max(x1 - border, 1));
-  w.SaveY1 = uint8_t(std::max(y1 - border, 1));
-  w.SaveX2 = uint8_t(std::min(x2 + border + (shadow ? 2 : 0), platform::ScreenCols));
-  w.SaveY2 = uint8_t(std::min(y2 + border + (shadow ? 1 : 0), platform::ScreenRows));
+  const int shadowCols = shadow ? 2 : 0, shadowRows = shadow ? 1 : 0;
+  const Viewport saved = Clip(x1 - border, y1 - border, x2 + border + shadowCols, y2 + border + shadowRows);
+  w.SaveX1 = uint8_t(saved.x1);
+  w.SaveY1 = uint8_t(saved.y1);
+  w.SaveX2 = uint8_t(saved.x2);
+  w.SaveY2 = uint8_t(saved.y2);
 
   w.Saved = nullptr;
-  if (save && SaveBuffer != nullptr) {
+  if (save && SaveBuffer != nullptr && !Empty(saved)) {
     w.Saved = SaveBuffer + SaveUsed;
     SaveUsed = uint16_t(SaveUsed + SavedSize(w));
     SaveBox(w.SaveX1, w.SaveY1, w.SaveX2, w.SaveY2, w.Saved);
@@ -97,7 +118,7 @@ void OpenWindow(int x1, int y1, int x2, int y2, const std::string& frame, uint8_
       if (align == AlignCentre) at = x1 + (x2 - x1 + 1) / 2 - length / 2 - 2;
       if (align == AlignRight) at = x2 - 2 - decorated;
       const std::string brackets = frame.size() >= 10 ? frame.substr(8, 2) : std::string("  ");
-      WriteAt(brackets.substr(0, 1) + " " + title + " " + brackets.substr(1, 1), y1 - 1, at, titleAttr);
+      WriteOnRow(brackets.substr(0, 1) + " " + title + " " + brackets.substr(1, 1), y1 - 1, at, titleAttr);
     }
   }
   TextViewport = InteriorOf(w);

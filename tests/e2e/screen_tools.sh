@@ -73,8 +73,8 @@ check_fault '/^└────┘$/d' 'bad.scr:10: attrs expected after the char
 check_fault 's/^w$/"/' 'bad.scr:11: the first attribute line has nothing to repeat'
 check_fault 's/1E  yellow/1G  yellow/' 'bad.scr:5: a colour wants two hexadecimal digits'
 
-# A header line of nothing but a vertical tab or a form feed is a blank line.
-sed 's/^size 6 3$/\x0b\n\x0c\n&/' "$work/box.scr" > "$work/vt.scr"
-"$tools/screen-compiler" "$work/vt.scr" "$work/vt.h" "$work/vt.cpp" 2> "$work/err" ||
-  fail "blank lines of \\v and \\f: $(cat "$work/err")"
+# Header lines of nothing but white space of any kind are blank lines.
+{ printf '\v\n\f\n\r\r\n \t\v\n'; cat "$work/box.scr"; } > "$work/spaces.scr"
+"$tools/screen-compiler" "$work/spaces.scr" "$work/spaces.h" "$work/spaces.cpp" 2> "$work/err" ||
+  fail "a white-space line broke the build: $(cat "$work/err")"
 echo "ok"

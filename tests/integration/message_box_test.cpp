@@ -1,5 +1,7 @@
 #include "config/message_box.h"
+#include "screens/warning.h"
 #include "ui/draw.h"
+#include "ui/image_codec.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -75,6 +77,23 @@ TEST_F(MessageBoxes, WarningShowsItsLinesAndTheFirstButtonFocused) {
   EXPECT_EQ(Cells(16, 15, 21), "Just Do It, DAMN YOU!");
   EXPECT_EQ(Cells(42, 15, 23), "Oh..... Forget It Then!");
   EXPECT_EQ(m.Attr(69, 18), 0x08);  // shadow
+}
+
+// Both buttons of the image as the dialog's button frames draw them: the dark pair on the left
+// and bottom edges, the light one on the top and right edges and the label.
+TEST_F(MessageBoxes, WarningImageButtonsTakeTheDialogColours) {
+  std::vector<uint8_t> screen(4000, 0);
+  ui::UncrunchImage(screens::Warning, screens::WarningLength, screen, 0);
+  const auto attr = [&](int col, int row) { return screen[size_t(row * 160 + col * 2 + 1)]; };
+  for (auto [x1, x2] : {std::pair{1, 26}, std::pair{27, 53}}) {
+    for (int row = 7; row <= 9; ++row) {
+      for (int col = x1; col <= x2; ++col) {
+        const bool dark = col == x1 || (row == 9 && col < x2);
+        EXPECT_EQ(attr(col, row), dark ? 0x40 : 0x4F) << "image cell " << col << "," << row;
+      }
+    }
+  }
+  for (int row = 1; row <= 9; ++row) EXPECT_EQ(attr(54, row), 0x4F) << "right frame, row " << row;
 }
 
 TEST_F(MessageBoxes, WarningAnswers) {

@@ -188,6 +188,8 @@ TEST_F(Fields, RangeErrorIsShownUnderTheFieldAndItsKeyStartsTheNextNumber) {
   EXPECT_EQ(ui::EditIntField(value, 1, 100, 5, 10, 14), ui::key::Enter);
   EXPECT_EQ(value, 42);
   EXPECT_EQ(m.Tones(), (std::vector<std::pair<int, int>>{{200, 200}}));
+  // The tone comes with the message on the screen, not before it.
+  EXPECT_NE(m.ScreenAtTone(0).find("Sorry, but the value you entered can not be larger than 100!"), std::string::npos);
   EXPECT_EQ(ui::WindowCount, 0);
 }
 
@@ -223,6 +225,25 @@ TEST_F(Fields, RangeMessageRowsAndTexts) {
     ui::WindowCount = 0;
     ui::SaveUsed = 0;
   }
+}
+
+// A negative minimum can be wider than the maximum: the seed's -32767..32767 takes six characters.
+TEST_F(Fields, NumberFieldsHoldTheWiderOfTheirLimits) {
+  int16_t seed = 0;
+  m.PushText("-123456");  // the seventh character finds no room
+  m.PushKey(13, 28);
+  EXPECT_EQ(ui::EditIntField(seed, -32767, 32767, 5, 10, 16), ui::key::Enter);
+  EXPECT_EQ(seed, -12345);
+
+  int8_t small = 0;
+  m.PushText("-1234");
+  m.PushKey(13, 28);
+  m.PushKey(27, 1);
+  ui::RangeErrorProc = RecordRange;
+  rangeCalls.clear();
+  EXPECT_EQ(ui::EditShortField(small, -100, 99, 6, 10, 14), ui::key::Esc);
+  ASSERT_EQ(rangeCalls.size(), 1u);
+  EXPECT_EQ(rangeCalls[0].entered, "-123");
 }
 
 TEST_F(Fields, NumberFieldsCheckTheNumberAsTyped) {

@@ -77,6 +77,38 @@ TEST_F(Windows, NestedWindowsRestoreInReverseOrderAndKeepTheViewport) {
   EXPECT_EQ(Memory(), before);
 }
 
+// Off the screen nothing exists: a window partly off it saves, draws and restores what lies
+// on the screen; one wholly off it saves and draws nothing, and the stack stays matched.
+TEST_F(Windows, WindowsOffTheScreenClipWhatTheySave) {
+  struct Case {
+    int x1, y1, x2, y2;
+    uint16_t saved;  // bytes of the on-screen part of frame, interior and shadow
+  };
+  const Case cases[] = {
+      {70, 20, 90, 30, 12 * 7 * 2},  // past the right and bottom edges
+      {-5, -3, 10, 4, 13 * 6 * 2},   // before the left and top edges
+      {100, 30, 120, 40, 0},         // wholly off
+      {-20, 5, -8, 9, 0},
+  };
+  for (const Case& k : cases) {
+    FillPattern();
+    const auto before = Memory();
+    OpenWindow(k.x1, k.y1, k.x2, k.y2, ui::DoubleFrame, 0x1F, true, "Title", 0x1E, ui::AlignCentre, true);
+    EXPECT_EQ(ui::SaveUsed, k.saved) << k.x1 << "," << k.y1;
+    ui::WriteLine("text that may or may not show");
+    if (k.saved == 0) {
+      EXPECT_EQ(Memory(), before) << k.x1 << "," << k.y1;
+    }
+    OpenWindow(30, 10, 40, 12, ui::SingleFrame, 0x4F, true, "", 0, ui::AlignLeft, true);
+    ui::WriteLine("on top");
+    ui::CloseWindow();
+    ui::CloseWindow();
+    EXPECT_EQ(Memory(), before) << k.x1 << "," << k.y1;
+    EXPECT_EQ(ui::SaveUsed, 0);
+    EXPECT_EQ(ui::WindowCount, 0);
+  }
+}
+
 TEST_F(Windows, TitlesSitOnTheTopEdge) {
   struct Case {
     uint8_t align;

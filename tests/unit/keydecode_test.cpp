@@ -55,7 +55,6 @@ TEST(KeyDecode, TurnsTerminalBytesIntoPcKeys) {
       {"esc esc", "\x1b\x1b", {K(27, 1), K(27, 1)}},
       {"alt-j by esc prefix", "\x1bj", {K(0, 36)}},
       {"alt-shift-j", "\x1bJ", {K(0, 36)}},
-      {"alt-j by meta bit", "\xea", {K(0, 36)}},
       {"alt-1..3", "\x1b" "1\x1b" "2\x1b" "3", {K(0, 120), K(0, 121), K(0, 122)}},
       {"esc then a non-alt byte", "\x1b\x01", {K(27, 1), K(1, 30)}},
       {"shift-tab", "\x1b[Z", {K(0, 15)}},
@@ -82,7 +81,7 @@ TEST(KeyDecode, TurnsTerminalBytesIntoPcKeys) {
        {M(MouseReport::Press, 0, 10, 5), M(MouseReport::Release, 0, 10, 5)}},
       {"sgr mouse right, drag, wheel", "\x1b[<2;1;1M\x1b[<32;3;4M\x1b[<64;3;4M",
        {M(MouseReport::Press, 2, 1, 1), M(MouseReport::Motion, 0, 3, 4),
-        M(MouseReport::Wheel, 0, 3, 4)}},
+        M(MouseReport::Other, 0, 3, 4)}},
       {"sgr mouse beyond column 223", "\x1b[<0;300;2M", {M(MouseReport::Press, 0, 300, 2)}},
       {"x10 mouse press and release", "\x1b[M *%\x1b[M#*%",
        {M(MouseReport::Press, 0, 10, 5), M(MouseReport::Release, -1, 10, 5)}},
@@ -117,9 +116,82 @@ TEST(KeyDecode, APauseSettlesWhatWaits) {
   EXPECT_TRUE(d.Flush().empty());
   EXPECT_EQ(d.Feed("a"), (std::vector<Decoded>{K('a', 30)}));
 
-  // A meta byte that looked like the start of a UTF-8 character.
+  // A UTF-8 lead byte that nothing followed is no key.
   EXPECT_TRUE(d.Feed("\xe1").empty());
-  EXPECT_EQ(d.Flush(), (std::vector<Decoded>{K(0, 30)}));
+  EXPECT_TRUE(d.Flush().empty());
+  EXPECT_FALSE(d.Pending());
+}
+
+// What terminals send besides keys, and bytes that must never become Enter, Esc or an Alt
+// hotkey: the raw bytes and what comes of them.
+TEST(KeyDecode, RepliesControlsAndStrayBytesAreNoKeys) {
+  const Case cases[] = {
+      {"osc reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07" "a", {K('a', 30)}},
+      {"osc reply ended by ST", "\x1b]4;1;rgb:ff/00/00\x1b\\" "b", {K('b', 48)}},
+      {"dcs reply", "\x1bP1$r0m\x1b\\" "c", {K('c', 46)}},
+      {"dcs version reply", "\x1bP>|xterm(379)\x1b\\" "d", {K('d', 32)}},
+      {"a string cut short by the next sequence", "\x1b]11;rgb:00\x1b[A", {K(0, 72)}},
+      {"alt-shift-p and alt-] are still keys", "\x1bPx\x1b]", {K(0, 25), K('x', 45), K(0, 27)}},
+      {"cursor position reports", "\x1b[24;80R\x1b[5;1R\x1b[1;1R" "e", {K('e', 18)}},
+      {"shift-F3 in the same form", "\x1b[1;2R", {K(0, 86)}},
+      {"private mode report with $", "\x1b[?1000;2$y" "f", {K('f', 33)}},
+      {"rxvt shift-ins keeps its $", "\x1b[2$", {K(0, 82)}},
+      {"ss3 prefix before an esc", "\x1bO\x1b[A", {K(0, 24), K(0, 72)}},
+      {"ss3 digits before an esc", "\x1bO5\x1b", {K(27, 1)}},
+      {"utf-8 of control positions: music note, arrow, smiley, house", "\xe2\x99\xaa\xe2\x86\x90\xe2\x98\xba\xe2\x8c\x82", {}},
+      {"stray continuation and meta bytes", "\x80\xbf\xea\xe1\xc0\xaf" "g", {K('g', 34)}},
+      {"a lead byte broken off by ascii", "\xc3(", {K('(', 10)}},
+      {"wheel and buttons beyond three", "\x1b[<65;5;5M\x1b[<128;5;5M\x1b[<130;5;5m\x1b[M\xa0%%",
+       {M(MouseReport::Other, 1, 5, 5), M(MouseReport::Other, 0, 5, 5), M(MouseReport::Other, 2, 5, 5),
+        M(MouseReport::Other, 0, 5, 5)}},
+      {"motion with no button held (any-event mode)", "\x1b[<35;7;8M", {M(MouseReport::Motion, -1, 7, 8)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.want) << c.name;
+}
+
+// A string reply split over reads is passed over wherever the split falls.
+TEST(KeyDecode, SplitRepliesArePassedOverWhole) {
+  KeyDecoder d;
+  EXPECT_TRUE(d.Feed("\x1b]11;rgb:ffff/").empty());
+  EXPECT_TRUE(d.Feed("0000/0000\x1b").empty());
+  EXPECT_EQ(d.Feed("\\q"), (std::vector<Decoded>{K('q', 16)}));
+  EXPECT_FALSE(d.Pending());
+}
+
+// ESC [ and megabytes of digits: a bounded amount is kept, the rest is passed over to its
+// final byte, and what follows is a key again.
+TEST(KeyDecode, AnEndlessSequenceIsNotKept) {
+  KeyDecoder d;
+  EXPECT_TRUE(d.Feed("\x1b[").empty());
+  const std::string digits(4096, '7');
+  for (int i = 0; i < 512; ++i) {
+    EXPECT_TRUE(d.Feed(digits).empty());
+    ASSERT_LE(d.Held(), KeyDecoder::MaxPending + digits.size());
+  }
+  EXPECT_LE(d.Held(), KeyDecoder::MaxPending);
+  EXPECT_EQ(d.Feed(";5Hz"), (std::vector<Decoded>{K('z', 44)}));
+  EXPECT_FALSE(d.Pending());
+}
+
+// A lone ESC is due EscWaitMs after the ESC byte came; a begun sequence SequenceWaitMs after
+// its latest byte.
+TEST(KeyDecode, WaitsAreMeasuredFromTheRightByte) {
+  KeyDecoder d;
+  d.Feed("\x1b", 1000);
+  EXPECT_EQ(d.DueMs(), 1050u);
+  d.Feed("[", 1030);
+  EXPECT_EQ(d.DueMs(), 1330u);
+  d.Feed("1;5", 1200);
+  EXPECT_EQ(d.DueMs(), 1500u);
+  EXPECT_EQ(d.Feed("H", 1450), (std::vector<Decoded>{K(0, 119)}));
+
+  d.Feed("\x1b[<0;1", 2000);
+  EXPECT_EQ(d.Feed("0;5M\x1b", 2040), (std::vector<Decoded>{M(MouseReport::Press, 0, 10, 5)}));
+  EXPECT_EQ(d.DueMs(), 2090u);  // the ESC came at 2040
+  EXPECT_EQ(d.Flush(), (std::vector<Decoded>{K(27, 1)}));
+
+  d.Feed("ab\x1b", 3000);
+  EXPECT_EQ(d.DueMs(), 3050u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "ui/image_codec.h"
@@ -11,7 +12,7 @@ struct Screen {
   uint8_t Ch(int col, int row) const { return mem[size_t(((row - 1) * 80 + col - 1) * 2)]; }
   uint8_t At(int col, int row) const { return mem[size_t(((row - 1) * 80 + col - 1) * 2 + 1)]; }
   void Draw(const std::vector<uint8_t>& image, int col, int row) {
-    ui::UncrunchImage(image.data(), image.size(), mem, size_t(((row - 1) * 80 + col - 1) * 2));
+    ui::UncrunchImage(image.data(), image.size(), mem, (std::ptrdiff_t(row - 1) * 80 + col - 1) * 2);
   }
 };
 
@@ -83,6 +84,27 @@ TEST(ScreenCodec, RunsPastColumn80ContinueAndPastTheEndAreDropped) {
   end.Draw({0x07, 0x1A, 0xFF, '#'}, 70, 25);  // 256 cells from (70,25): only 11 fit
   EXPECT_EQ(end.Ch(80, 25), '#');
   EXPECT_EQ(end.Ch(69, 25), 0xEE);
+}
+
+// Wherever an image starts, even far before or past video memory, it writes inside it only;
+// the lines that land on the screen are drawn.
+TEST(ScreenCodec, ImagesAtAnyPositionStayInsideMemory) {
+  const std::vector<uint8_t> image{0x07, 'A', 'B', 0x18, 'C', 0x1A, 0xFF, 'D', 0x18, 'E'};
+  for (const std::ptrdiff_t offset : {std::ptrdiff_t(-1), std::ptrdiff_t(-2), std::ptrdiff_t(-159), PTRDIFF_MIN,
+                                      PTRDIFF_MIN + 1, PTRDIFF_MAX, PTRDIFF_MAX - 1, std::ptrdiff_t(3999)}) {
+    Screen s;
+    ui::UncrunchImage(image.data(), image.size(), s.mem, offset);
+    EXPECT_EQ(s.mem.size(), 4000u);
+  }
+  Screen above;
+  above.Draw(image, 1, 0);  // the first line falls above row 1, the second and third land
+  EXPECT_EQ(above.Ch(1, 1), 'C');
+  EXPECT_EQ(above.Ch(2, 1), 'D');
+  EXPECT_EQ(above.Ch(1, 2), 'E');
+  Screen left;
+  left.Draw(image, -1, 1);  // two cells before memory, then 'C' a row down from there
+  EXPECT_EQ(left.Ch(1, 1), 0xEE);
+  EXPECT_EQ(left.Ch(79, 1), 'C');
 }
 
 TEST(ScreenCodec, CrunchedBlocksDrawBackExactly) {

@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::host::Terminal term;
-  term.Start();
+  if (const std::string why = term.Start(); !why.empty()) {
+    std::fprintf(stderr, "keytest: %s.\n", why.c_str());
+    return 1;
+  }
   term.SetMode(3);
   Put(term, 1, 1, "keytest: press keys, click; q quits", 0x1F);
   int line = 3;

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     screen[i] = ' ';
     screen[i + 1] = 0x07;
   }
-  ui::UncrunchImage(image.data(), image.size(), screen, size_t(((row - 1) * 80 + column - 1) * 2));
+  ui::UncrunchImage(image.data(), image.size(), screen, ((row - 1) * 80 + column - 1) * 2);
 
   for (int r = 0; r < 25; ++r) {
     std::string line;

@@ -33,7 +33,7 @@ std::vector<Line> SplitLines(const std::string& text) {
   return lines;
 }
 
-// Blank as Words sees it: a line of only \v or \f has no words either.
+// Any white space counts: a line of only a form feed or a stray carriage return is blank.
 bool IsBlankOrComment(const std::string& s) {
   size_t i = s.find_first_not_of(" \t\v\f\r");
   return i == std::string::npos || s[i] == '#';

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -243,11 +244,19 @@ class HostExec : public Exec {
 
 Terminal* signalTerminal = nullptr;
 
+// Whatever kills the program gives the terminal back first; the default action follows when
+// the handler returns (the signal is blocked until then).
 void OnFatalSignal(int sig) {
   if (signalTerminal != nullptr) signalTerminal->EmergencyRestore();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
+
+// Signals whose default ends the program. SIGTERM, SIGHUP and SIGINT end it through its
+// shutdown instead; SIGTSTP, SIGCONT and SIGWINCH belong to the terminal.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM,
+                                 SIGQUIT, SIGILL,  SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 std::string DataSource() {
   std::string d = Env("QX_DATA");
@@ -257,8 +266,10 @@ std::string DataSource() {
   return d;
 }
 
-// Before the terminal is taken, a reason not to start goes to the error output.
-[[noreturn]] void StopBeforeStart(const std::string& reason) {
+// Before the program starts, a reason not to goes to the error output, with the terminal given
+// back as it was found.
+[[noreturn]] void StopBeforeStart(Terminal& terminal, const std::string& reason) {
+  terminal.Stop(false);
   std::fprintf(stderr, "qx: %s\n", reason.c_str());
   std::exit(1);
 }
@@ -276,6 +287,21 @@ struct HostMachine::Impl {
 };
 
 HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  // Without a usable terminal there is nothing to do: say so at once.
+  if (const std::string why = impl_->terminal.Start(); !why.empty()) {
+    std::fprintf(stderr, "qx: %s.\n", why.c_str());
+    std::exit(1);
+  }
+  signalTerminal = &impl_->terminal;
+  for (int sig : kFatalSignals) std::signal(sig, OnFatalSignal);
+  for (int sig : kEndSignals) std::signal(sig, Terminal::RequestEnd);
+  // Told to end: the program's shutdown, the terminal left as the program leaves it, and the
+  // signal's own end so that whoever sent it sees it.
+  impl_->terminal.OnEndRequest([this](int) {
+    platform::RunShutdown();
+    impl_->terminal.Stop(true);
+    signalTerminal = nullptr;
+  });
   std::string text;
   std::ifstream in(HostConfigPath());
   if (in) {
@@ -288,12 +314,12 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   DosSetup setup;
   if (std::string error = PrepareDos(config, arguments, DataSource(), setup); !error.empty())
-    StopBeforeStart(HostConfigPath() + ": " + error);
+    StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + error);
   impl_->dos = std::make_unique<DriveDos>(setup);
   std::string programDir = setup.programPath.substr(0, setup.programPath.rfind('\\'));
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
-    StopBeforeStart("another QX is running on " + programDir + "; one QX per program directory");
+    StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
   // Started from a directory inside a drive, QX starts there, as DOS would.
   std::error_code ec;
   std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());
@@ -301,9 +327,6 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   impl_->dos->SetCurrentDrive(dir[0] - 'A');
   impl_->dos->ChangeDir(dir);
   Install(this);
-  signalTerminal = &impl_->terminal;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, OnFatalSignal);
-  impl_->terminal.Start();
 }
 
 HostMachine::~HostMachine() {

@@ -116,9 +116,12 @@ std::optional<Decoded> AltKey(uint8_t b) {
 }
 
 // Outcome of looking at the front of the input.
+using Skip = KeyDecoder::Skip;
+
 struct Step {
   size_t used = 0;  // 0: more bytes are needed
   std::optional<Decoded> out;
+  Skip then = Skip::None;  // what the bytes after these are
 };
 
 Step Use(size_t n, std::optional<Decoded> d = std::nullopt) { return {n, d}; }
@@ -148,8 +151,8 @@ Decoded SgrMouse(const std::vector<int>& p, bool release) {
   const int col = p.size() > 1 ? p[1] : 1;
   const int row = p.size() > 2 ? p[2] : 1;
   MouseReport::Kind kind = release ? MouseReport::Release : MouseReport::Press;
-  if (b & 64)
-    kind = MouseReport::Wheel;
+  if (b & (64 | 128))
+    kind = MouseReport::Other;
   else if (b & 32)
     kind = MouseReport::Motion;
   const int button = (b & 3) == 3 ? -1 : (b & 3);
@@ -163,8 +166,8 @@ Step X10Mouse(std::string_view s) {
   const int row = uint8_t(s[5]) - 32;
   MouseReport::Kind kind = MouseReport::Press;
   int button = b & 3;
-  if (b & 64) {
-    kind = MouseReport::Wheel;
+  if (b & (64 | 128)) {
+    kind = MouseReport::Other;
   } else if (b & 32) {
     kind = MouseReport::Motion;
   } else if (button == 3) {
@@ -202,6 +205,9 @@ std::optional<Decoded> CsiKey(const std::vector<int>& p, char final) {
   const int first = p[0];
   const int mod = p.size() > 1 ? p[1] : (first > 1 ? first : 1);
   if (final == 'Z') return Extended(15);
+  // A cursor position report (row; column R) is a terminal's reply, never a key; only the
+  // form of a modified F3 (1; modifier R) is taken as one.
+  if (final == 'R' && p.size() > 1 && (first != 1 || p[1] < 2 || p[1] > 16)) return std::nullopt;
   if (auto key = LetterKey(final, mod, 2)) return key;
   // ESC [ n ~ (xterm, linux) with an xterm modifier; rxvt puts ^ $ @ for Ctrl, Shift, both.
   int modifier = p.size() > 1 ? p[1] : 1;
@@ -238,9 +244,12 @@ Step Csi(std::string_view s, bool paused) {
     if (s[3] >= 'A' && s[3] <= 'E') return Use(4, FKey(s[3] - 'A' + 1, 1));
     return Use(4);
   }
+  // rxvt ends its Shift keys with '$'; in a terminal's private reply (ESC [ ? ... $ y) it is
+  // an intermediate byte.
+  const bool reply = s[2] == '?' || s[2] == '>' || s[2] == '=';
   size_t i = 2;
   while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
-  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && s[i] != '$') ++i;
+  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && (s[i] != '$' || reply)) ++i;
   if (i == s.size()) return paused ? Use(i) : Step{};
   const char final = s[i];
   if (!(final >= 0x40 && final <= 0x7E) && final != '$') return Use(i);  // broken off: drop it
@@ -269,8 +278,18 @@ Step Ss3(std::string_view s, bool paused) {
   size_t i = 2;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
   if (i == s.size()) return paused ? Use(i, i == 2 ? AltKey('O') : std::nullopt) : Step{};
+  // Not a final byte (an ESC, a control): no SS3 sequence; the byte stands on its own.
+  if (s[i] < 0x40 || s[i] > 0x7E) return Use(i, i == 2 ? AltKey('O') : std::nullopt);
   const int mod = i > 2 ? Params(s.substr(2, i - 2))[0] : 1;
   return Use(i + 1, Ss3Key(s[i], mod));
+}
+
+// ESC P (DCS) and ESC ] (OSC) with a parameter byte after them: a terminal's string reply,
+// passed over up to its end. Without one they are Alt-P and Alt-].
+Step StringIntroducer(std::string_view s, bool paused) {
+  if (s.size() < 3) return paused ? Use(2, AltKey(uint8_t(s[1]))) : Step{};
+  if (s[2] >= 0x30 && s[2] <= 0x3F) return {2, std::nullopt, Skip::String};
+  return Use(2, AltKey(uint8_t(s[1])));
 }
 
 Step EscapeSequence(std::string_view s, bool paused) {
@@ -278,24 +297,27 @@ Step EscapeSequence(std::string_view s, bool paused) {
   const auto next = uint8_t(s[1]);
   if (next == '[') return Csi(s, paused);
   if (next == 'O') return Ss3(s, paused);
+  if (next == 'P' || next == ']') return StringIntroducer(s, paused);
   if (auto alt = AltKey(next)) return Use(2, alt);
   return Use(1, AsciiKey(Esc));  // Esc, and the next byte stands on its own
 }
 
-// A byte of 80h or more: a UTF-8 character, else a key with the meta bit (Alt).
+// A byte of 80h or more: a UTF-8 character. A stray byte is dropped, and so is a character
+// whose code page 437 code is a control code (a pasted "♪" is not Enter): neither is a key.
+// (The meta-bit form of Alt cannot be told from UTF-8; Alt comes as an ESC prefix.)
 Step HighByte(std::string_view s, bool paused) {
   const auto b = uint8_t(s[0]);
-  const size_t len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-  if (len == 0 || b >= 0xF5) return Use(1, AltKey(b & 0x7F));
+  const size_t len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  if (len == 0) return Use(1);
   char32_t cp = b & (0x7F >> len);
   for (size_t i = 1; i < len; ++i) {
-    if (i == s.size()) return paused ? Use(1, AltKey(b & 0x7F)) : Step{};
+    if (i == s.size()) return paused ? Use(i) : Step{};
     const auto c = uint8_t(s[i]);
-    if ((c & 0xC0) != 0x80) return Use(1, AltKey(b & 0x7F));
+    if ((c & 0xC0) != 0x80) return Use(i);
     cp = (cp << 6) | (c & 0x3F);
   }
   const uint8_t ch = UnicodeToCp437(cp);
-  if (ch == 0) return Use(len);
+  if (ch < 0x20 || ch == 0x7F) return Use(len);
   return Use(len, KeyOf(ch, 0));
 }
 
@@ -313,25 +335,78 @@ uint8_t ScanOf(uint8_t ch) {
   return kPrintableScan[ch - 0x20];
 }
 
+// Passes over the bytes of what skip_ names from `at`; returns where it stopped. The skip
+// ends at the sequence's final byte, or at a string's BEL or ST (ESC \); an ESC that starts
+// something else ends a string and stays.
+size_t KeyDecoder::SkipFrom(size_t at, bool paused) {
+  while (at < pending_.size() && skip_ != Skip::None) {
+    const auto b = uint8_t(pending_[at]);
+    if (skip_ == Skip::Sequence) {
+      if (b >= 0x20 && b <= 0x3F) {
+        ++at;
+        continue;
+      }
+      if (b >= 0x40 && b <= 0x7E) ++at;
+      skip_ = Skip::None;
+    } else if (b == Esc) {
+      if (at + 1 == pending_.size()) {
+        if (!paused) break;  // the rest of ST may be on its way
+        ++at;                // broken off: it goes with the string
+      } else if (pending_[at + 1] == '\\') {
+        at += 2;
+      }
+      skip_ = Skip::None;
+    } else {
+      ++at;
+      if (b == 0x07 || b == 0x18 || b == 0x1A) skip_ = Skip::None;  // BEL ends, CAN, SUB cancel
+    }
+  }
+  return at;
+}
+
 std::vector<Decoded> KeyDecoder::Run(bool paused) {
   std::vector<Decoded> out;
   size_t at = 0;
   while (at < pending_.size()) {
+    if (skip_ != Skip::None) {
+      at = SkipFrom(at, paused);
+      if (skip_ != Skip::None) break;
+      continue;
+    }
     const Step step = Next(std::string_view(pending_).substr(at), paused);
-    if (step.used == 0) break;
+    if (step.used == 0) {
+      // Unfinished and already too long: no terminal sends such a thing; pass over the rest.
+      if (pending_.size() - at > MaxPending) {
+        skip_ = Skip::Sequence;
+        at = pending_.size();
+      }
+      break;
+    }
     if (step.out) out.push_back(*step.out);
+    skip_ = step.then;
     at += step.used;
   }
   pending_.erase(0, at);
+  if (paused) skip_ = Skip::None;  // a sequence or string broken off for good
   return out;
 }
 
-std::vector<Decoded> KeyDecoder::Feed(std::string_view bytes) {
+std::vector<Decoded> KeyDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
+  if (!Pending()) startMs_ = nowMs;
+  lastMs_ = nowMs;
   pending_.append(bytes);
-  return Run(false);
+  const size_t fed = pending_.size();
+  std::vector<Decoded> out = Run(false);
+  // The old unfinished front was settled: what waits now came with these bytes.
+  if (pending_.size() < fed) startMs_ = nowMs;
+  return out;
 }
 
 std::vector<Decoded> KeyDecoder::Flush() { return Run(true); }
+
+uint64_t KeyDecoder::DueMs() const {
+  return pending_ == "\x1b" && skip_ == Skip::None ? startMs_ + EscWaitMs : lastMs_ + SequenceWaitMs;
+}
 
 std::vector<Decoded> DecodeAll(std::string_view bytes) {
   KeyDecoder decoder;

@@ -1,6 +1,5 @@
 // Terminal input bytes -> PC keystrokes (character, scan code) and mouse reports.
-// Pure: no terminal, no clock. The caller decides when input has paused long enough to
-// take a pending ESC as the Esc key (Flush).
+// Pure: no terminal; the caller tells when bytes came and flushes what waits once it is due.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +12,7 @@
 namespace platform::host {
 
 struct MouseReport {
-  enum Kind : uint8_t { Press, Release, Motion, Wheel };
+  enum Kind : uint8_t { Press, Release, Motion, Other };  // Other: wheel, buttons beyond three
   Kind kind = Press;
   int button = 0;  // 0 left, 1 middle, 2 right; -1 when a legacy report does not say
   int col = 1;     // 1-based terminal cell
@@ -30,15 +29,33 @@ struct Decoded {
 
 class KeyDecoder {
  public:
-  // Decodes everything complete; an unfinished escape sequence or UTF-8 character waits.
-  std::vector<Decoded> Feed(std::string_view bytes);
+  // A lone ESC is the Esc key this long after it came, unless more follows.
+  static constexpr uint64_t EscWaitMs = 50;
+  // A begun sequence (ESC [, a UTF-8 lead byte, ...) waits this long after its latest byte,
+  // so one split over a slow link still arrives whole.
+  static constexpr uint64_t SequenceWaitMs = 300;
+  // An unfinished sequence keeps no more than this; beyond it the rest is passed over.
+  static constexpr size_t MaxPending = 64;
+
+  // Decodes everything complete; an unfinished sequence waits. `nowMs`: when the bytes came.
+  std::vector<Decoded> Feed(std::string_view bytes, uint64_t nowMs = 0);
   // Input has paused: what waits is taken as it stands (a lone ESC is the Esc key).
   std::vector<Decoded> Flush();
-  bool Pending() const { return !pending_.empty(); }
+  bool Pending() const { return !pending_.empty() || skip_ != Skip::None; }
+  // When what waits is due for Flush (while Pending).
+  uint64_t DueMs() const;
+  // Bytes kept of an unfinished sequence (never much more than MaxPending).
+  size_t Held() const { return pending_.size(); }
+
+  // What is being passed over: a sequence that grew too long, or a terminal's string reply.
+  enum class Skip : uint8_t { None, Sequence, String };
 
  private:
   std::vector<Decoded> Run(bool paused);
+  size_t SkipFrom(size_t at, bool paused);
   std::string pending_;
+  Skip skip_ = Skip::None;
+  uint64_t startMs_ = 0, lastMs_ = 0;
 };
 
 // Feed and Flush in one go.

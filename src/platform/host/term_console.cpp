@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/video.h"
+
 namespace platform::host {
 
 namespace {
@@ -47,13 +49,13 @@ bool SetConsoleFont(int fd, const ConsoleFont& font) {
 
 ConsoleFont FontFromGlyphs(const uint8_t* glyphs, int height) {
   ConsoleFont font;
-  const auto h = unsigned(std::clamp(height, 1, int(kGlyphRows)));
+  // Never more than the font buffer holds, whatever height it claims.
+  const auto h = unsigned(std::clamp(height, 1, MaxFontHeight));
   font.width = 8;
   font.height = h;
   font.count = 256;
   font.data.assign(256 * kGlyphRows, 0);
-  for (unsigned c = 0; c < 256; ++c)
-    std::copy_n(glyphs + size_t(c) * unsigned(height), h, font.data.begin() + c * kGlyphRows);
+  for (unsigned c = 0; c < 256; ++c) std::copy_n(glyphs + size_t(c) * h, h, font.data.begin() + c * kGlyphRows);
   return font;
 }
 

@@ -15,7 +15,7 @@ bool IsLinuxConsole(int fd);
 // The font in use, to put back later; false when the console does not give it.
 bool GetConsoleFont(int fd, ConsoleFont& font);
 bool SetConsoleFont(int fd, const ConsoleFont& font);
-// 256 glyphs of `height` bytes each, 8 pixels wide.
+// 256 glyphs of `height` bytes each, 8 pixels wide; at most 16 are taken (MaxFontHeight).
 ConsoleFont FontFromGlyphs(const uint8_t* glyphs, int height);
 // Starts a tone of that length and returns at once; false when the console refuses.
 bool ConsoleTone(int fd, int frequency, int ms);

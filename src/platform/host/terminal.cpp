@@ -23,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/host/keydecode.h"
 #include "platform/host/term_console.h"
+#include "platform/host/term_signals.h"
 
 // Last, and without its macros: they would clash with ordinary names (erase, move, timeout).
 #define NCURSES_NOMACROS 1
@@ -33,7 +34,6 @@ namespace platform::host {
 
 namespace {
 
-constexpr int kEscDelayMs = 50;  // a lone ESC waits this long for the rest of a sequence
 constexpr int kPipeSize = 1 << 20;  // holds any frame, so drawing never blocks on the pipe
 
 // The middle button, as interrupt 33h reports it (input.h names only left and right).
@@ -46,30 +46,15 @@ constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLO
                                                 COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
 
-constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Clicks, and every movement (any-event tracking) so that the pointer follows the mouse.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+// DECSCUSR styles: the PC cursor blinks.
+constexpr int kBlinkingBlock = 1, kBlinkingUnderline = 3;
 
 uint64_t NowMs() {
   using namespace std::chrono;
   return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-// What a signal handler needs to give the terminal back: plain data, written once at start.
-struct EmergencyState {
-  int fd = -1;
-  termios modes{};
-  char restore[512] = {};
-  size_t restoreLength = 0;
-};
-EmergencyState emergency;
-
-int winchPipe[2] = {-1, -1};
-
-void OnWinch(int) {
-  const int saved = errno;
-  const char c = 1;
-  if (winchPipe[1] >= 0) (void)!write(winchPipe[1], &c, 1);
-  errno = saved;
 }
 
 void NoSignal(int) {}
@@ -97,6 +82,15 @@ bool Utf8Locale() {
 }  // namespace
 
 struct Terminal::Impl {
+  explicit Impl(int fd) : givenTty(fd) {
+    StandardDac(dac);
+    ClearText();
+    for (auto& c : sentColour) c = {-1, -1, -1};
+    const char* term = std::getenv("TERM");
+    const std::string t = term ? term : "";
+    mouseCapable = !t.empty() && t != "dumb" && t.rfind("linux", 0) != 0;
+  }
+
   // Video state, kept whether or not a terminal is attached.
   std::array<uint8_t, TextMemorySize> text{};
   std::array<uint8_t, TextMemorySize> shadow{};  // what the terminal shows
@@ -110,6 +104,7 @@ struct Terminal::Impl {
   ConsoleFont font;
 
   // The terminal.
+  int givenTty = -1;  // the caller's terminal instead of /dev/tty
   int tty = -1;
   bool ownTty = false;
   termios original{};
@@ -125,16 +120,19 @@ struct Terminal::Impl {
   bool tooSmall = false;
   int visibility = -1;  // last curs_set
   bool linuxConsole = false;
+  std::string cursorStyle, cursorStyleReset;  // DECSCUSR, where the terminal has it
+  int sentStyle = -1;
   bool haveConsoleFont = false;
   ConsoleFont consoleFont;
 
   // Input.
   KeyDecoder decoder;
-  uint64_t lastByteMs = 0;
   std::deque<Key> keys;
   std::deque<MouseReport> reports;
   bool dispatching = false;
   int mouseEvents = 0;  // reports that reached the mouse, for WaitInput
+  std::function<void(int)> onEnd;  // a request to end: SIGTERM, SIGHUP, the terminal gone
+  bool ending = false;
 
   // Mouse driver.
   bool mouseCapable = false;
@@ -144,15 +142,6 @@ struct Terminal::Impl {
   MouseHandler handler;
   uint16_t mask = 0;
   int speedH = 50, speedV = 50, threshold = 50;
-
-  Impl() {
-    StandardDac(dac);
-    ClearText();
-    for (auto& c : sentColour) c = {-1, -1, -1};
-    const char* term = std::getenv("TERM");
-    const std::string t = term ? term : "";
-    mouseCapable = !t.empty() && t != "dumb" && t.rfind("linux", 0) != 0;
-  }
 
   void ClearText() {
     for (size_t i = 0; i < text.size(); i += 2) {
@@ -197,10 +186,10 @@ struct Terminal::Impl {
     termios raw = original;
     raw.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
     raw.c_oflag &= ~tcflag_t(OPOST);
-    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN);
+    // No ISIG: Ctrl-C, Ctrl-\ and Ctrl-Z are keys, as on the PC's keyboard.
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is a key; Ctrl-C and Ctrl-\ still signal
     tcsetattr(tty, TCSADRAIN, &raw);
   }
 
@@ -211,10 +200,20 @@ struct Terminal::Impl {
   }
 
   bool OpenTty() {
-    tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ownTty = tty >= 0;
-    if (tty < 0 && isatty(STDIN_FILENO)) tty = STDIN_FILENO;
-    return tty >= 0 && tcgetattr(tty, &original) == 0;
+    if (givenTty >= 0) {
+      tty = givenTty;
+      ownTty = false;
+    } else {
+      tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ownTty = tty >= 0;
+      if (tty < 0 && isatty(STDIN_FILENO)) tty = STDIN_FILENO;
+    }
+    return tty >= 0 && isatty(tty) && tcgetattr(tty, &original) == 0;
+  }
+
+  void CloseTty() {
+    if (ownTty) close(tty);
+    tty = -1;
   }
 
   bool OpenCurses() {
@@ -260,7 +259,7 @@ struct Terminal::Impl {
   void PrepareEmergency() {
     std::string s;
     if (mouseCapable) s += kMouseOff;
-    s += Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+    s += Capability("sgr0") + Capability("cnorm") + cursorStyleReset + Capability("rmcup");
     if (canChangeColour) s += Capability("oc");
     emergency.fd = -1;
     const size_t n = std::min(s.size(), sizeof emergency.restore);
@@ -270,28 +269,39 @@ struct Terminal::Impl {
     emergency.fd = tty;
   }
 
-  void Start() {
-    if (started || unavailable) return;
+  std::string Start() {
+    if (started) return {};
+    if (unavailable) return "the terminal is not usable";
     setlocale(LC_CTYPE, "");
     if (!Utf8Locale()) setlocale(LC_CTYPE, "C.UTF-8");
-    if (!OpenTty() || !OpenCurses()) {
-      std::fputs("qx: cannot use the terminal\n", stderr);
+    std::string why;
+    if (!OpenTty()) {
+      why = "there is no terminal to run in (standard input is not a terminal)";
+    } else if (!OpenCurses()) {
+      why = "the terminal cannot be used";
+    } else if (Capability("cup").empty()) {
+      const char* term = std::getenv("TERM");
+      why = std::string("the terminal (TERM=") + (term ? term : "") +
+            ") cannot place the cursor; QX needs one that can, such as xterm-256color";
+      CloseCurses();
+    }
+    if (!why.empty()) {
+      CloseTty();
       unavailable = true;
-      return;
+      return why;
     }
-    if (winchPipe[0] < 0 && pipe2(winchPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-      struct sigaction sa{};
-      sa.sa_handler = OnWinch;
-      sa.sa_flags = SA_RESTART;
-      sigaction(SIGWINCH, &sa, nullptr);
-    }
+    InstallTerminalSignals();
     SetUpColours();
+    cursorStyle = Capability("Ss");
+    // Style 0 is the user's own default; the descriptions' Se sets a steady block instead.
+    if (!cursorStyle.empty()) cursorStyleReset = "\x1b[0 q";
     hasAltScreen = !Capability("smcup").empty();
     linuxConsole = IsLinuxConsole(tty);
     if (linuxConsole) haveConsoleFont = GetConsoleFont(tty, consoleFont);
     PrepareEmergency();
     started = true;
     TakeTerminal();
+    return {};
   }
 
   // Everything that is ours while we run: modes, mouse, colours, font, a full redraw.
@@ -304,11 +314,13 @@ struct Terminal::Impl {
     if (fontLoaded && linuxConsole) SetConsoleFont(tty, font);
     clearok(curscr, TRUE);
     visibility = -1;
+    sentStyle = -1;
   }
 
   // Gives the terminal back as it was found (curses has already left full-screen mode).
   void ReleaseTerminal() {
     MouseReporting(false);
+    if (sentStyle >= 0) WriteTty(cursorStyleReset);
     if (canChangeColour) WriteTty(Capability("oc"));
     if (fontLoaded && haveConsoleFont) SetConsoleFont(tty, consoleFont);
     LeaveRawMode();
@@ -340,14 +352,17 @@ struct Terminal::Impl {
     }
     emergency.fd = -1;
     if (leaveScreen) LeaveFarewell();
+    CloseCurses();
+    CloseTty();
+    started = suspended = false;
+  }
+
+  void CloseCurses() {
     delscreen(screen);
     screen = nullptr;
     std::fclose(cursesOut);
     std::fclose(cursesIn);
     close(pipeRead);
-    if (ownTty) close(tty);
-    tty = -1;
-    started = suspended = false;
   }
 
   // The rows above the cursor, as text on the normal screen.
@@ -373,11 +388,17 @@ struct Terminal::Impl {
     clearok(curscr, TRUE);
   }
 
-  bool Resized() {
-    char buffer[64];
-    bool any = false;
-    while (read(winchPipe[0], buffer, sizeof buffer) > 0) any = true;
-    return any;
+  // The handler's end, or else the signal's own: the terminal as it was found first.
+  void End(int sig) {
+    endSignal = 0;
+    if (onEnd && !ending) {
+      ending = true;  // a wait inside the handler's own end does not start it again
+      onEnd(sig);
+    }
+    Stop(false);
+    signal(sig, SIG_DFL);
+    raise(sig);
+    std::_Exit(128 + sig);
   }
 
   void ApplyPalette() {
@@ -440,7 +461,18 @@ struct Terminal::Impl {
   void Present() {
     if (!started) Start();
     if (unavailable || suspended) return;
-    if (Resized()) FollowSize();
+    DrainWake();
+    if (continued) {  // back from a stop: take the terminal again and draw the whole frame
+      continued = 0;
+      resized = 0;
+      Suspend();
+      Resume();
+      return;
+    }
+    if (resized) {
+      resized = 0;
+      FollowSize();
+    }
     if (LINES < ScreenRows || COLS < ScreenCols) {
       ShowEnlargeRequest();
       return;
@@ -467,11 +499,20 @@ struct Terminal::Impl {
     wnoutrefresh(stdscr);
     SetVisibility(v);
     Update();
+    if (v != 0) SetCursorStyle(v == 2 ? kBlinkingBlock : kBlinkingUnderline);
+  }
+
+  // Block for overwrite, underline for insert, where the terminal can show the difference.
+  void SetCursorStyle(int style) {
+    if (cursorStyle.empty() || style == sentStyle) return;
+    WriteTty(tiparm(cursorStyle.c_str(), style));
+    sentStyle = style;
   }
 
   // ---- input ----
 
   void Take(const std::vector<Decoded>& decoded) {
+    if (tooSmall) return;  // nothing reaches a screen that is not shown
     for (const Decoded& d : decoded) {
       if (d.isMouse)
         reports.push_back(d.mouse);
@@ -487,27 +528,29 @@ struct Terminal::Impl {
       if (timeoutMs < 0) keys.push_back({27, 1});  // nothing will ever come
       return;
     }
+    // A request to end is acted on when the program waits, never in a quick look between
+    // the steps of a longer job.
+    if (endSignal != 0 && timeoutMs != 0) End(endSignal);
     int wait = reports.empty() ? timeoutMs : 0;  // held-back mouse reports are due now
     if (decoder.Pending()) {
-      const uint64_t due = lastByteMs + kEscDelayMs, now = NowMs();
+      const uint64_t due = decoder.DueMs(), now = NowMs();
       const int left = due > now ? int(due - now) : 0;
       wait = wait < 0 ? left : std::min(wait, left);
     }
-    pollfd fds[2] = {{tty, POLLIN, 0}, {winchPipe[0], POLLIN, 0}};
-    const int ready = poll(fds, winchPipe[0] >= 0 ? 2 : 1, wait);
+    pollfd fds[2] = {{tty, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+    const int ready = poll(fds, WakeFd() >= 0 ? 2 : 1, wait);
     if (ready > 0 && (fds[1].revents & POLLIN)) Present();
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
       const ssize_t n = read(tty, buffer, sizeof buffer);
       if (n > 0) {
-        lastByteMs = NowMs();
-        Take(decoder.Feed(std::string_view(buffer, size_t(n))));
+        Take(decoder.Feed(std::string_view(buffer, size_t(n)), NowMs()));
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        raise(SIGHUP);  // the terminal is gone
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        endSignal = SIGHUP;  // the terminal is gone
       }
     }
-    if (decoder.Pending() && NowMs() >= lastByteMs + kEscDelayMs) Take(decoder.Flush());
+    if (endSignal != 0 && timeoutMs != 0) End(endSignal);
+    if (decoder.Pending() && NowMs() >= decoder.DueMs()) Take(decoder.Flush());
     Deliver();
   }
 
@@ -532,12 +575,19 @@ struct Terminal::Impl {
     if (moved && showCount >= 0) Present();
   }
 
+  // Only the 80 x 25 frame has cells: a press or a movement outside it is dropped, a release
+  // outside it lets the buttons go where the pointer is. The wheel and the buttons beyond the
+  // three are no mouse events.
   MouseEvent Translate(const MouseReport& r) {
     MouseEvent ev;
-    const int col = std::clamp(r.col, 1, ScreenCols), row = std::clamp(r.row, 1, ScreenRows);
-    if (col != mouseCol || row != mouseRow) ev.events |= mouseev::Move;
-    mouseCol = col;
-    mouseRow = row;
+    if (r.kind == MouseReport::Other) return ev;
+    const bool inFrame = r.col >= 1 && r.col <= ScreenCols && r.row >= 1 && r.row <= ScreenRows;
+    if (!inFrame && r.kind != MouseReport::Release) return ev;
+    if (inFrame && (r.col != mouseCol || r.row != mouseRow)) {
+      ev.events |= mouseev::Move;
+      mouseCol = r.col;
+      mouseRow = r.row;
+    }
     struct Button {
       uint16_t held, down, up;
     };
@@ -558,26 +608,26 @@ struct Terminal::Impl {
       }
     }
     ev.buttons = buttons;
-    ev.col = col;
-    ev.row = row;
+    ev.col = mouseCol;
+    ev.row = mouseRow;
     return ev;
   }
 };
 
-Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
+Terminal::Terminal(int ttyFd) : impl_(std::make_unique<Impl>(ttyFd)) {}
 
 Terminal::~Terminal() { impl_->Stop(false); }
 
-void Terminal::Start() { impl_->Start(); }
+std::string Terminal::Start() { return impl_->Start(); }
 void Terminal::Suspend() { impl_->Suspend(); }
 void Terminal::Resume() { impl_->Resume(); }
 void Terminal::Stop(bool leaveScreen) { impl_->Stop(leaveScreen); }
 
-void Terminal::EmergencyRestore() {
-  if (emergency.fd < 0) return;
-  (void)!write(emergency.fd, emergency.restore, emergency.restoreLength);
-  tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
-}
+void Terminal::EmergencyRestore() { EmergencyRelease(); }
+
+void Terminal::RequestEnd(int sig) { RequestEndFromSignal(sig); }
+
+void Terminal::OnEndRequest(std::function<void(int)> handler) { impl_->onEnd = std::move(handler); }
 
 uint8_t* Terminal::TextMemory() { return impl_->text.data(); }
 
@@ -634,7 +684,7 @@ void Terminal::GetDac(int index, uint8_t& red, uint8_t& green, uint8_t& blue) {
 
 void Terminal::LoadFont(const uint8_t* glyphs, int height) {
   Impl& t = *impl_;
-  if (glyphs == nullptr || height <= 0) return;
+  if (glyphs == nullptr || height <= 0 || height > MaxFontHeight) return;
   t.font = FontFromGlyphs(glyphs, height);
   t.fontLoaded = true;
   if (t.started && !t.suspended && t.linuxConsole) SetConsoleFont(t.tty, t.font);
@@ -727,6 +777,7 @@ void Terminal::SetSpeed(int horizontal, int vertical, int threshold) {
 
 void Terminal::Tone(int frequency, int ms) {
   Impl& t = *impl_;
+  if (t.started) t.Present();  // the tone belongs to what is on the screen
   const bool console = t.started && t.linuxConsole && ConsoleTone(t.tty, frequency, ms);
   if (!console && frequency > 0) {
     if (t.started && !t.suspended) {

@@ -3,7 +3,9 @@
 // change colours, uploads fonts on the Linux console, sounds tones.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/input.h"
 #include "platform/timer.h"
@@ -13,19 +15,26 @@ namespace platform::host {
 
 class Terminal : public Video, public Keyboard, public Mouse, public Speaker {
  public:
-  Terminal();
+  // The controlling terminal, or the given one (not closed here; for tests on a pty).
+  explicit Terminal(int ttyFd = -1);
   ~Terminal() override;
 
-  // Enter full-screen mode on the controlling terminal (done on the first Present if not yet).
-  void Start();
+  // Enter full-screen mode (done on the first Present if not yet). Empty when it worked,
+  // otherwise why no terminal is usable: none at all, or one that cannot place the cursor.
+  std::string Start();
   // Hand the terminal to a child program and take it back.
   void Suspend();
   void Resume();
   // Leave the terminal as it was found. On a normal end the rows above the cursor are written
   // to the normal screen so that what the program left on the display stays visible.
   void Stop(bool leaveScreen);
-  // Safe to call from a signal handler: restores the terminal modes and nothing else.
+  // Safe to call from a signal handler: gives the terminal back (modes, mouse reporting off,
+  // normal screen, colours, cursor style) and nothing else.
   void EmergencyRestore();
+  // Safe to call from a signal handler: the next wait for input ends the program through the
+  // handler given to OnEndRequest (then the signal's default action), never mid-way.
+  static void RequestEnd(int sig);
+  void OnEndRequest(std::function<void(int)> handler);
 
   // Video
   uint8_t* TextMemory() override;

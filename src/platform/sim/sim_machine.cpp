@@ -50,7 +50,9 @@ class SimVideo : public Video {
     g = dac_[index & 255][1];
     b = dac_[index & 255][2];
   }
-  void LoadFont(const uint8_t* glyphs, int height) override { font_.assign(glyphs, glyphs + 256 * height); }
+  void LoadFont(const uint8_t* glyphs, int height) override {
+    if (glyphs != nullptr && height > 0 && height <= MaxFontHeight) font_.assign(glyphs, glyphs + 256 * height);
+  }
   void Present() override { ++presents_; }
 
   int presents_ = 0;
@@ -165,10 +167,31 @@ class SimTimer : public Timer {
   SimInput& input_;
 };
 
+// All 25 rows of video memory in UTF-8, one per line.
+std::string ScreenOf(const uint8_t* memory) {
+  std::string s;
+  for (int r = 0; r < ScreenRows; ++r) {
+    std::string row;
+    for (int c = 0; c < ScreenCols; ++c) row.push_back(char(memory[(r * ScreenCols + c) * 2]));
+    s += Cp437ToUtf8(row) + "\n";
+  }
+  return s;
+}
+
+// A tone shows the frame first, as the terminal does: what was on the screen is kept with it.
 class SimSpeaker : public Speaker {
  public:
-  void Tone(int frequency, int ms) override { tones.emplace_back(frequency, ms); }
+  explicit SimSpeaker(SimVideo& video) : video_(video) {}
+  void Tone(int frequency, int ms) override {
+    video_.Present();
+    tones.emplace_back(frequency, ms);
+    screens.push_back(ScreenOf(video_.TextMemory()));
+  }
   std::vector<std::pair<int, int>> tones;
+  std::vector<std::string> screens;
+
+ private:
+  SimVideo& video_;
 };
 
 class SimExec : public Exec {
@@ -224,7 +247,7 @@ struct SimMachine::Impl {
   SimVideo video;
   SimInput input;
   SimTimer timer{input};
-  SimSpeaker speaker;
+  SimSpeaker speaker{video};
   std::unique_ptr<SimExec> exec;
   NoSerial serial;
   NoCdRom cdrom;
@@ -303,13 +326,12 @@ uint8_t SimMachine::Char(int col, int row) const {
 uint8_t SimMachine::Attr(int col, int row) const {
   return impl_->video.TextMemory()[((row - 1) * ScreenCols + col - 1) * 2 + 1];
 }
-std::string SimMachine::Screen() const {
-  std::string s;
-  for (int r = 1; r <= ScreenRows; ++r) s += RowUtf8(r) + "\n";
-  return s;
-}
+std::string SimMachine::Screen() const { return ScreenOf(impl_->video.TextMemory()); }
 uint64_t SimMachine::Now() const { return impl_->timer.now_; }
 std::vector<std::pair<int, int>> SimMachine::Tones() const { return impl_->speaker.tones; }
+std::string SimMachine::ScreenAtTone(size_t index) const {
+  return index < impl_->speaker.screens.size() ? impl_->speaker.screens[index] : std::string();
+}
 int SimMachine::PresentCount() const { return impl_->video.presents_; }
 std::vector<uint8_t> SimMachine::LoadedFont() const { return impl_->video.font_; }
 
