@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "config/config_rec.h"
+#include "launch/dos_shell.h"
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "players/player_files.h"
@@ -162,6 +163,7 @@ int Main() {
   DebugMode = false;
   ui::MouseInit();
   ui::VideoInit();
+  ui::DocumentationProc = launch::ShowDocs;
   CheckPath();
   AllocMem();
   DetectMouse();

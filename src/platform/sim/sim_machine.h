@@ -72,12 +72,16 @@ class SimMachine : public Machine {
   std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
   int PresentCount() const;
 
-  // Programs run through Exec: the sim records them and answers with `result`.
+  // Programs run through Exec: the sim records them and answers with `execResult`, or
+  // fails the run with the DOS error `execError` (ProgramMissing included) when it is set.
   struct ExecCall {
     std::string program, tail, currentDir;
+    Redirection redirect;
+    std::vector<Key> keys;  // what the program placed in the keyboard buffer, read by the child
   };
   std::vector<ExecCall> execCalls;
   std::function<uint16_t(const ExecCall&)> execResult;  // default: exit code 0
+  int execError = 0;
 
  private:
   struct Impl;
