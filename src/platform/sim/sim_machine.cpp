@@ -1,5 +1,6 @@
 #include "platform/sim/sim_machine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +230,12 @@ host::DosSetup MakeSetup(const SimOptions& options, const std::string& root) {
   setup.programPath = options.programPath;
   setup.arguments = options.arguments;
   setup.environment = {{"COMSPEC", "Z:\\COMMAND.COM"}, {"PATH", "Z:\\"}};
+  for (const auto& [name, value] : options.environment) {
+    auto same = [&name](const auto& v) { return v.first == name; };
+    auto it = std::find_if(setup.environment.begin(), setup.environment.end(), same);
+    if (it != setup.environment.end()) it->second = value;
+    else setup.environment.emplace_back(name, value);
+  }
   setup.currentDrive = 'C';
   return setup;
 }
@@ -242,7 +249,7 @@ struct SimMachine::Impl {
   SimInput input;
   SimTimer timer{input};
   SimSpeaker speaker;
-  std::unique_ptr<SimExec> exec;
+  std::unique_ptr<Exec> exec;
   NoSerial serial;
   NoCdRom cdrom;
   explicit Impl(bool mouse) : input(mouse) {}
@@ -251,7 +258,8 @@ struct SimMachine::Impl {
 SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(options.mouse)) {
   impl_->root = MakeTempRoot();
   impl_->dos = std::make_unique<host::DriveDos>(MakeSetup(options, impl_->root));
-  impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos, impl_->input);
+  if (options.hostExec) impl_->exec = std::make_unique<host::ChildRunner>(*impl_->dos, options.programs);
+  else impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos, impl_->input);
   Install(this);
   const std::string& dir = options.currentDir;
   if (!dir.empty()) {

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/host/child.h"
 #include "platform/host/drives.h"
 #include "platform/machine.h"
 
@@ -30,6 +31,10 @@ struct SimOptions {
   std::vector<char> cdromDrives;  // drives on temp dirs reported as CD-ROM
   bool mouse = true;              // a mouse driver answers
   std::string currentDir = "C:\\QX";  // created on C:
+  std::vector<std::pair<std::string, std::string>> environment;  // set over COMSPEC and PATH
+  // Programs run for real as the host runs them, instead of being recorded.
+  bool hostExec = false;
+  std::vector<host::ProgramMap> programs;
 };
 
 class SimMachine : public Machine {
@@ -72,7 +77,7 @@ class SimMachine : public Machine {
   std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
   int PresentCount() const;
 
-  // Programs run through Exec: the sim records them and answers with `execResult`, or
+  // Programs run through Exec (unless hostExec): the sim records them and answers with `execResult`, or
   // fails the run with the DOS error `execError` (ProgramMissing included) when it is set.
   struct ExecCall {
     std::string program, tail, currentDir;
