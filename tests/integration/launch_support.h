@@ -16,7 +16,7 @@
 
 class LaunchTest : public UiTest {
  protected:
-  LaunchTest() {
+  explicit LaunchTest(const platform::sim::SimOptions& options = {}) : UiTest(options) {
     config::SetDefaults();
     config::ConfigRec.DoomDir = "C:\\DOOM";
     config::ConfigRec.Doom2Dir = "C:\\DOOM2";
