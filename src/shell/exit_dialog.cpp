@@ -1,8 +1,71 @@
 #include "shell/exit_dialog.h"
 
+#include <array>
+
+#include "screens/exit.h"
+#include "shell/dialog_button.h"
+#include "ui/cursor.h"
+#include "ui/input.h"
+#include "ui/window.h"
+
 namespace shell {
 
-// Leaves without asking until the dialog is built.
-int ExitDialog() { return 2; }
+namespace {
+
+// Choices 1..3, top to bottom.
+constexpr std::array<Button, 3> Choices{{{14, 10, 66, 12}, {14, 13, 66, 15}, {14, 16, 66, 18}}};
+constexpr int GoBack = 3;
+
+void DrawChoices(int selected) {
+  for (int c = 1; c <= int(Choices.size()); ++c) {
+    const Button& b = Choices[size_t(c - 1)];
+    c == selected ? DrawFocused(b) : DrawAtRest(b);
+  }
+}
+
+int ClickedChoice() {
+  for (int c = 1; c <= int(Choices.size()); ++c)
+    if (Clicked(Choices[size_t(c - 1)])) return c;
+  return 0;
+}
+
+}  // namespace
+
+int ExitDialog() {
+  const ButtonColours colours(0x40, 0x4E);
+  ui::OpenImageWindow(screens::ByeByeCol, screens::ByeByeRow, screens::ByeByeCol + screens::ByeByeWidth - 1,
+                      screens::ByeByeRow + screens::ByeByeHeight - 1, screens::ByeBye, screens::ByeByeLength, true);
+  int selected = 1, chosen = 0;
+  while (chosen == 0) {
+    ui::CursorOff();
+    DrawChoices(selected);
+    ui::ClearClicks();
+    switch (ui::ReadInputCode()) {
+      case ui::key::Enter:
+        chosen = selected;
+        break;
+      case ui::key::Tab:
+      case ui::key::Down:
+        selected = selected % 3 + 1;
+        break;
+      case ui::key::ShiftTab:
+      case ui::key::Up:
+        selected = (selected + 1) % 3 + 1;
+        break;
+      case ui::key::Esc:
+        chosen = GoBack;
+        break;
+      case ui::key::LeftButton:
+        chosen = ClickedChoice();
+        break;
+      default:
+        break;
+    }
+  }
+  DrawChoices(0);
+  Flash(Choices[size_t(chosen - 1)]);
+  ui::CloseWindow();
+  return chosen;
+}
 
 }  // namespace shell
