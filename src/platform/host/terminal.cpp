@@ -316,6 +316,7 @@ struct Terminal::Impl {
 
   void Suspend() {
     if (!started || suspended) return;
+    Pump(0);  // a mouse report already on its way is ours, not the child's input
     endwin();
     Drain();
     ReleaseTerminal();
