@@ -10,13 +10,6 @@ namespace {
 
 const std::string NameEnds = ";,=+/\"[]|<> \t";
 
-std::string SqueezeBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
-  return out;
-}
-
 enum class Stream { Input, Output, Error };
 
 struct Redirect {
@@ -110,6 +103,13 @@ uint16_t Run(std::string program, std::string params) {
 }
 
 }  // namespace
+
+std::string SqueezeBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
 
 uint16_t SwapModeOf(uint8_t swapTo) {
   return swapTo == 1 ? swap::File : swapTo == 2 ? swap::Ems : swap::None;

@@ -26,6 +26,9 @@ inline constexpr uint16_t File = 4;
 inline constexpr uint16_t NeedAll = 0xFFFF;  // memory needed: always swap when a mode is given
 }  // namespace swap
 
+// Every run of blanks as one blank, as a program's parameters and the banner show them.
+std::string SqueezeBlanks(const std::string& text);
+
 // The swap mode for ConfigRec's SwapTo: 1 disk, 2 EMS, otherwise none.
 uint16_t SwapModeOf(uint8_t swapTo);
 

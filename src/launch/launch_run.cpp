@@ -27,13 +27,6 @@ constexpr int PieceLength = 59;
 constexpr int BannerColumn = 19;
 constexpr uint8_t BannerAttr = 0x31;
 
-std::string CollapseBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
-  return out;
-}
-
 }  // namespace
 
 void SaveScreen() { ui::SaveBox(1, 1, 80, 25, ScreenSave.data()); }
@@ -47,11 +40,11 @@ void LaunchBanner(const std::string& title, const std::string& text) {
   std::string rest = text;
   int row = 7;
   while (int(rest.size()) > PieceLength && row < 9) {
-    ui::WriteAt(CollapseBlanks(rest.substr(0, PieceLength)), row, BannerColumn, BannerAttr);
+    ui::WriteAt(SqueezeBlanks(rest.substr(0, PieceLength)), row, BannerColumn, BannerAttr);
     rest.erase(0, PieceLength);
     ++row;
   }
-  ui::WriteAt(CollapseBlanks(rest.substr(0, PieceLength)), row, BannerColumn, BannerAttr);
+  ui::WriteAt(SqueezeBlanks(rest.substr(0, PieceLength)), row, BannerColumn, BannerAttr);
   ui::GotoCell(1, 12);
   platform::Delay(200);
 }

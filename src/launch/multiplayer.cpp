@@ -7,7 +7,7 @@
 #include "players/player_files.h"
 #include "screens/manual_dial.h"
 #include "screens/network_setup.h"
-#include "ui/buttons.h"
+#include "shell/dialog_button.h"
 #include "ui/cursor.h"
 #include "ui/fields.h"
 #include "ui/input.h"
@@ -19,13 +19,10 @@ namespace launch {
 
 namespace {
 
-struct Box {
-  int x1, y1, x2, y2;
-};
-
-void DrawAtRest(const Box& b) { ui::DrawButtonIn(b.x1, b.y1, b.x2, b.y2); }
-void Flash(const Box& b) { ui::FlashButton(b.x1, b.y1, b.x2, b.y2); }
-bool Clicked(const Box& b) { return ui::MouseIn(b.x1, b.y1, b.x2, b.y2); }
+using shell::Button;
+using shell::Clicked;
+using shell::DrawAtRest;
+using shell::Flash;
 
 const std::string SerialTitle = "your Serial Driver";
 const std::string NetTitle = "your IPX network Driver";
@@ -57,7 +54,7 @@ void SerialGame(const std::string& switches) {
 // --- Manual Dial ---------------------------------------------------------------------------
 
 enum DialItem { Number = 1, Call = 2, Forget = 3 };
-constexpr Box DialButtons[4] = {{}, {}, {14, 14, 34, 16}, {35, 14, 52, 16}};
+constexpr Button DialButtons[4] = {{}, {}, {14, 14, 34, 16}, {35, 14, 52, 16}};
 
 int RunManualDial(std::string& number) {
   int item = Number, drawn = 0;
@@ -67,8 +64,7 @@ int RunManualDial(std::string& number) {
       DrawAtRest(DialButtons[Forget]);
       drawn = item;
     }
-    const Box& b = DialButtons[item];
-    ui::KeyCode code = item == Number ? ui::EditTextField(number, 23, 12, 16, 65) : ui::FocusButton(b.x1, b.y1, b.x2, b.y2);
+    ui::KeyCode code = item == Number ? ui::EditTextField(number, 23, 12, 16, 65) : shell::Focus(DialButtons[item]);
     switch (code) {
       case ui::key::Enter:
         if (item != Number) return item;
@@ -95,7 +91,7 @@ int RunManualDial(std::string& number) {
 
 // --- Network Setup -------------------------------------------------------------------------
 
-constexpr Box NetButtons[5] = {{}, {29, 11, 51, 13}, {29, 14, 51, 16}, {29, 17, 51, 19}, {29, 21, 51, 23}};
+constexpr Button NetButtons[5] = {{}, {29, 11, 51, 13}, {29, 14, 51, 16}, {29, 17, 51, 19}, {29, 21, 51, 23}};
 constexpr int NetCancel = 4;
 
 int RunNetworkSetup() {
@@ -103,9 +99,8 @@ int RunNetworkSetup() {
   for (;;) {
     ui::CursorOff();
     for (int b = 1; b <= NetCancel; ++b) {
-      const Box& box = NetButtons[b];
-      if (b == s) ui::DrawButtonInFocus(box.x1, box.y1, box.x2, box.y2);
-      else DrawAtRest(box);
+      if (b == s) shell::DrawFocused(NetButtons[b]);
+      else DrawAtRest(NetButtons[b]);
     }
     switch (ui::ReadInputCode()) {
       case ui::key::Enter:
@@ -131,9 +126,7 @@ int RunNetworkSetup() {
 }  // namespace
 
 std::string ManualDialDialog() {
-  uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x50;
-  ui::ButtonLightAttr = 0x5D;
+  shell::ButtonColours colours(0x50, 0x5D);
   ui::OpenImageWindow(13, 7, 67, 17, screens::ManualDialImage, screens::ManualDialImageLength, true);
   std::string number;
   int chosen = RunManualDial(number);
@@ -141,21 +134,15 @@ std::string ManualDialDialog() {
   DrawAtRest(DialButtons[Forget]);
   Flash(DialButtons[chosen == Call ? Call : Forget]);
   ui::CloseWindow();
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
   return chosen == Call ? number : "";
 }
 
 int NetworkSetupDialog() {
-  uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x10;
-  ui::ButtonLightAttr = 0x19;
+  shell::ButtonColours colours(0x10, 0x19);
   ui::OpenImageWindow(26, 5, 54, 25, screens::NetworkSetupImage, screens::NetworkSetupImageLength, true);
   int chosen = RunNetworkSetup();
   Flash(NetButtons[chosen]);
   ui::CloseWindow();
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
   return chosen;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/rtl.h"
 #include "players/player_files.h"
 #include "screens/savegame_picker.h"
-#include "ui/buttons.h"
+#include "shell/dialog_button.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
@@ -26,11 +26,12 @@ constexpr size_t MaxEntries = 6;
 constexpr size_t DescriptionSize = 24;
 constexpr int ListX1 = 25, ListX2 = 55, ListTop = 12;
 
-struct Box {
-  int x1, y1, x2, y2;
-};
 enum Focus { List = 0, Load = 1, DoNotLoad = 2 };
-constexpr Box Buttons[3] = {{}, {24, 19, 36, 21}, {37, 19, 56, 21}};
+constexpr shell::Button Buttons[3] = {{}, {24, 19, 36, 21}, {37, 19, 56, 21}};
+
+void DrawButtonsAtRest() {
+  for (int b = Load; b <= DoNotLoad; ++b) shell::DrawAtRest(Buttons[b]);
+}
 
 std::string ReadDescription(const std::string& path) {
   std::array<char, DescriptionSize> bytes{};
@@ -46,12 +47,12 @@ void DrawPicker(const std::vector<SavedGame>& games, int selected, int focus) {
   ui::ClearBox(ListX1, ListTop, ListX2, ListTop + 5, 0x7F);
   for (size_t i = 0; i < games.size(); ++i)
     ui::WriteAt(ui::CenterText(games[i].description, 23), ListTop + int(i), ListX1 + 1, 0x70);
-  for (int b = Load; b <= DoNotLoad; ++b) ui::DrawButtonIn(Buttons[b].x1, Buttons[b].y1, Buttons[b].x2, Buttons[b].y2);
+  DrawButtonsAtRest();
   ui::SetAttrBox(ListX1, ListTop + selected, ListX2, ListTop + selected, focus == List ? 0x1F : 0x7F);
-  if (focus != List) ui::DrawButtonInFocus(Buttons[focus].x1, Buttons[focus].y1, Buttons[focus].x2, Buttons[focus].y2);
+  if (focus != List) shell::DrawFocused(Buttons[focus]);
 }
 
-bool Clicked(int b) { return ui::MouseIn(Buttons[b].x1, Buttons[b].y1, Buttons[b].x2, Buttons[b].y2); }
+bool Clicked(int b) { return shell::Clicked(Buttons[b]); }
 
 // The input loop: the button that ended it, with `selected` the entry chosen.
 int RunPicker(const std::vector<SavedGame>& games, int& selected) {
@@ -112,9 +113,7 @@ std::vector<SavedGame> FindSavedGames() {
 }
 
 uint8_t SaveGamePicker() {
-  uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x70;
-  ui::ButtonLightAttr = 0x7F;
+  shell::ButtonColours colours(0x70, 0x7F);
   std::vector<SavedGame> games = FindSavedGames();
   uint8_t slot = NoSaveGame;
   if (games.empty()) {
@@ -123,13 +122,11 @@ uint8_t SaveGamePicker() {
     ui::OpenImageWindow(21, 7, 59, 22, screens::SaveGamePickerImage, screens::SaveGamePickerImageLength, true);
     int selected = 0;
     int chosen = RunPicker(games, selected);
-    for (int b = Load; b <= DoNotLoad; ++b) ui::DrawButtonIn(Buttons[b].x1, Buttons[b].y1, Buttons[b].x2, Buttons[b].y2);
-    ui::FlashButton(Buttons[chosen].x1, Buttons[chosen].y1, Buttons[chosen].x2, Buttons[chosen].y2);
+    DrawButtonsAtRest();
+    shell::Flash(Buttons[chosen]);
     ui::CloseWindow();
     if (chosen == Load) slot = games[size_t(selected)].slot;
   }
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
   return slot;
 }
 

@@ -1,7 +1,7 @@
 #include "launch/build_launch.h"
 
 #include "screens/seed_dialog.h"
-#include "ui/buttons.h"
+#include "shell/dialog_button.h"
 #include "ui/draw.h"
 #include "ui/fields.h"
 #include "ui/input.h"
@@ -14,20 +14,16 @@ namespace launch {
 
 namespace {
 
-struct Box {
-  int x1, y1, x2, y2;
-};
+using shell::Button;
 
 enum Item { SeedField = 1, Generate = 2, Cancel = 3, Use = 4 };
 
-constexpr Box Buttons[5] = {{}, {}, {48, 13, 59, 15}, {15, 16, 38, 19}, {40, 16, 63, 19}};
+constexpr Button Buttons[5] = {{}, {}, {48, 13, 59, 15}, {15, 16, 38, 19}, {40, 16, 63, 19}};
 constexpr int FieldRow = 14, FieldX1 = 30, FieldX2 = 44;
 
 void DrawButtonsAtRest(int from = Generate) {
-  for (int i = from; i <= Use; ++i) ui::DrawButtonIn(Buttons[i].x1, Buttons[i].y1, Buttons[i].x2, Buttons[i].y2);
+  for (int i = from; i <= Use; ++i) shell::DrawAtRest(Buttons[i]);
 }
-
-bool Clicked(int item) { return ui::MouseIn(Buttons[item].x1, Buttons[item].y1, Buttons[item].x2, Buttons[item].y2); }
 
 // The program's own generator, never seeded from the clock: two machines that reseed it the
 // same way draw the same numbers.
@@ -43,9 +39,8 @@ int RunSeedDialog(int16_t& seed) {
       DrawButtonsAtRest();
       drawn = item;
     }
-    const Box& b = Buttons[item];
     ui::KeyCode code = item == SeedField ? ui::EditIntField(seed, -32767, 32767, FieldRow, FieldX1, FieldX2)
-                                         : ui::FocusButton(b.x1, b.y1, b.x2, b.y2);
+                                         : shell::Focus(Buttons[item]);
     switch (code) {
       case ui::key::Enter:
         if (item == SeedField) item = Use;
@@ -63,13 +58,13 @@ int RunSeedDialog(int16_t& seed) {
       case ui::key::LeftButton:
         if (ui::MouseIn(FieldX1 - 1, FieldRow, FieldX2 + 1, FieldRow)) {
           item = SeedField;
-        } else if (Clicked(Generate)) {
+        } else if (shell::Clicked(Buttons[Generate])) {
           DrawButtonsAtRest(Cancel);
-          ui::FlashButton(Buttons[Generate].x1, Buttons[Generate].y1, Buttons[Generate].x2, Buttons[Generate].y2);
+          shell::Flash(Buttons[Generate]);
           item = SeedField;
           seed = NewSeed();
-        } else if (Clicked(Cancel) || Clicked(Use)) {
-          return Clicked(Cancel) ? Cancel : Use;
+        } else if (shell::Clicked(Buttons[Cancel]) || shell::Clicked(Buttons[Use])) {
+          return shell::Clicked(Buttons[Cancel]) ? Cancel : Use;
         }
         break;
       default:
@@ -81,16 +76,12 @@ int RunSeedDialog(int16_t& seed) {
 }  // namespace
 
 bool SeedDialog(int16_t& seed) {
-  uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x30;
-  ui::ButtonLightAttr = 0x3B;
+  shell::ButtonColours colours(0x30, 0x3B);
   ui::OpenImageWindow(12, 6, 67, 20, screens::SeedDialogImage, screens::SeedDialogImageLength, true);
   int chosen = RunSeedDialog(seed);
   DrawButtonsAtRest();
-  ui::FlashButton(Buttons[chosen].x1, Buttons[chosen].y1, Buttons[chosen].x2, Buttons[chosen].y2);
+  shell::Flash(Buttons[chosen]);
   ui::CloseWindow();
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
   return chosen == Use;
 }
 
