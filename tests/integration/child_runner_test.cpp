@@ -106,6 +106,8 @@ TEST_F(ChildTest, BatchFileThroughTheInterpreter) {
   Script("C:\\QX\\GO.BAT", Recorder);
   EXPECT_EQ(Exec("GO", "-x \"$(y)\""), 0x0003);
   EXPECT_EQ(Read("C:\\QX\\ARGS.TXT"), Host("C:\\QX") + "\n-x\n$(y)\n");
+  EXPECT_EQ(Exec("Z:\\COMMAND.COM", "/E:512 /C GO.BAT last"), 0x0003);  // other switches are ignored
+  EXPECT_EQ(Read("C:\\QX\\ARGS.TXT"), Host("C:\\QX") + "\nlast\n");
   EXPECT_EQ(Exec("", "/c echo from the shell >said.txt"), 0);
   EXPECT_EQ(Read("C:\\QX\\SAID.TXT"), "from the shell\n");
 }

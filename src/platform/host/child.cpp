@@ -199,13 +199,16 @@ int ChildRunner::Run(const std::string& program, const std::string& tail, const 
   return RunFile(program, SplitTail(tail), redirect, result);
 }
 
-// The built-in command interpreter: the user's shell, or "/C text". A text whose first word
-// names a DOS file (a batch file, a program) runs that file with the other words; any other
-// text is a command for the user's shell.
+// The built-in command interpreter: the user's shell, or "/C text" (after any other switches,
+// which it ignores). A text whose first word names a DOS file (a batch file, a program) runs
+// that file with the other words; any other text is a command for the user's shell.
 int ChildRunner::RunCommandCom(const std::string& tail, const Redirection& redirect, uint16_t& result) {
   std::string t = TrimLeft(tail);
-  if (t.size() < 2 || t[0] != '/' || std::toupper(static_cast<unsigned char>(t[1])) != 'C')
-    return Spawn({UserShell()}, redirect, result);
+  while (!t.empty() && t[0] == '/' && (t.size() < 2 || std::toupper(static_cast<unsigned char>(t[1])) != 'C')) {
+    size_t end = t.find_first_of(" \t", 1);
+    t = end == std::string::npos ? "" : TrimLeft(t.substr(end));
+  }
+  if (t.size() < 2 || t[0] != '/') return Spawn({UserShell()}, redirect, result);
   std::string text = TrimLeft(t.substr(2));
   std::vector<std::string> words = SplitTail(text);
   if (words.empty()) return doserr::None;
