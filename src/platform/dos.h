@@ -94,10 +94,18 @@ class Dos {
   virtual int Tell(int handle, uint32_t& position) = 0;
   virtual int FileSize(int handle, uint32_t& size) = 0;
   virtual int Truncate(int handle) = 0;  // cut the file at the current position
+  virtual int Commit(int handle) = 0;    // what was written reaches the disk
   virtual int Close(int handle) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
   virtual int Replace(const std::string& from, const std::string& to) = 0; // rename over `to`
   virtual int Delete(const std::string& path) = 0;
+
+  // Whole-file replacement: a new file, under a name of its own, that takes the place of
+  // `path` (of the file a link at `path` names) only when finished with `keep`; until then,
+  // and after a crash, `path` is untouched. Finishing also closes the handle; without `keep`
+  // the new file is removed.
+  virtual int CreateReplacement(const std::string& path, int& handle) = 0;
+  virtual int FinishReplacement(int handle, bool keep) = 0;
 
   // The DOS environment (COMSPEC, PATH, TMP, TEMP, ...); empty when absent.
   virtual std::string GetEnv(const std::string& name) = 0;

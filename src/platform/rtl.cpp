@@ -232,32 +232,20 @@ bool Exists(const std::string& path) {
   return dos().FindFirst(path, platform::fattr::AnyFile, search) == 0;
 }
 
-namespace {
-
-std::string SiblingTempName(const std::string& name) {
-  size_t cut = name.find_last_of("\\:");
-  return (cut == std::string::npos ? std::string() : name.substr(0, cut + 1)) + "QXSAVE$$.$$$";
-}
-
-}  // namespace
-
 int SaveWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   auto& d = dos();
-  const std::string temp = SiblingTempName(name);
   int handle = -1;
-  int e = d.Create(temp, handle);
-  if (e != 0) return Fail(e, name);
+  if (int e = d.CreateReplacement(name, handle)) return Fail(e, name);
   uint32_t done = 0;
-  if (!bytes.empty()) e = d.Write(handle, bytes.data(), uint32_t(bytes.size()), done);
+  int e = bytes.empty() ? 0 : d.Write(handle, bytes.data(), uint32_t(bytes.size()), done);
   if (e == 0 && done < bytes.size()) e = DiskWriteError;
-  int c = d.Close(handle);
-  if (e == 0) e = c;
-  if (e == 0) e = d.Replace(temp, name);
-  if (e != 0) {
-    d.Delete(temp);
-    return Fail(e, name);
-  }
-  return 0;
+  int f = d.FinishReplacement(handle, e == 0);
+  return Check(e != 0 ? e : f, name);
+}
+
+int Commit(File& f) {
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  return Check(dos().Commit(f.handle), f.name);
 }
 
 }  // namespace rtl

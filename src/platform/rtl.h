@@ -56,6 +56,7 @@ int Seek(File& f, uint32_t record);
 int FilePos(File& f, uint32_t& record);
 int FileSize(File& f, uint32_t& records);
 int Truncate(File& f);
+int Commit(File& f);  // what was written reaches the disk
 int Close(File& f);
 bool IsOpen(const File& f);
 
@@ -83,8 +84,9 @@ int Close(TextFile& f);
 // True when a search for the path with every attribute allowed finds an entry.
 bool Exists(const std::string& path);
 
-// Whole-file save: the bytes go to a new file that is then renamed over the old one, so a
-// crash or a full disk never leaves a half-written file. Checked like any other operation.
+// Whole-file save: the bytes go to a new file of this process's own, which reaches the disk
+// and only then takes the old file's place (a link keeps pointing at it), so a crash or a full
+// disk never leaves a half-written file. Checked like any other operation.
 int SaveWholeFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
 }  // namespace rtl

@@ -22,9 +22,20 @@ PlayerRec CurrentPlayer;
 
 namespace {
 
-// Compaction builds the new record file under this name and puts it in place at the end,
-// so a failure on the way leaves the old database as it was.
+// Compaction builds the new database under these names. The new key table, written whole
+// after the records, is the sign that the new database is complete: before it a failure or a
+// crash leaves the old database, after it the renames are finished, by the next start if the
+// program did not get so far.
 constexpr char CompactFile[] = "QX.PD$";
+constexpr char CompactKeys[] = "QX.PK$";
+
+struct Generation {
+  const char* current;
+  const char* backup;
+  const char* next;
+};
+constexpr Generation Generations[] = {{RecordFile, RecordBackup, CompactFile},
+                                      {KeyFile, KeyBackup, CompactKeys}};
 
 using Record = std::vector<uint8_t>;
 
@@ -66,6 +77,29 @@ uint32_t RecordCount(const char* name) {
 
 void EraseIfPresent(const char* name) {
   if (rtl::Exists(name)) rtl::Erase(name);
+}
+
+// The file, when there is one, goes under the other name, in place of an earlier one.
+void SetAside(const char* name, const char* aside) {
+  if (!rtl::Exists(name)) return;
+  EraseIfPresent(aside);
+  rtl::Rename(name, aside);
+}
+
+// The current file becomes the backup and the new one the current; done again after a crash,
+// it finishes what is left.
+void PutInPlace(const Generation& g) {
+  if (!rtl::Exists(g.next)) return;
+  SetAside(g.current, g.backup);
+  rtl::Rename(g.next, g.current);
+}
+
+void FinishCompaction() {
+  if (rtl::Exists(CompactKeys)) {
+    for (const Generation& g : Generations) PutInPlace(g);
+  } else {
+    EraseIfPresent(CompactFile);
+  }
 }
 
 int ClampedCount() { return std::clamp<int>(PlayerCount, 0, MaxPlayers); }
@@ -133,12 +167,21 @@ void LoadPlayer(int16_t n) {
   CurrentPlayer = DecodePlayer(ReadRecord(RecordFile, CurrentKey.RecordNo));
 }
 
-// The first record whose FreeMark is set, from record 1 on; else the next record to append.
+// The first record from 1 on that is marked free and that no key names; else the first one
+// past both the file's end and every record a key names, so no player's record is taken.
 int16_t FreeRecord() {
   const uint32_t count = RecordCount(RecordFile);
+  std::vector<bool> named(count, false);
+  uint32_t next = count;
+  for (int i = 1; i <= ClampedCount(); ++i) {
+    const int16_t r = KeyTable[size_t(i)].RecordNo;
+    if (r < 0) continue;
+    if (uint32_t(r) < count) named[size_t(r)] = true;
+    next = std::max(next, uint32_t(r) + 1);
+  }
   for (uint32_t r = 1; r < count; ++r)
-    if (ReadRecord(RecordFile, int16_t(r))[FreeMarkOffset] != 0) return int16_t(r);
-  return int16_t(count);
+    if (!named[r] && ReadRecord(RecordFile, int16_t(r))[FreeMarkOffset] != 0) return int16_t(r);
+  return int16_t(next);
 }
 
 }  // namespace
@@ -152,6 +195,7 @@ void FatalStop(const std::string& line) {
 }
 
 void LoadKeys() {
+  FinishCompaction();
   if (!rtl::Exists(KeyFile)) return;
   ReadKeyFile();
   SortKeys();
@@ -159,14 +203,22 @@ void LoadKeys() {
 
 void ReloadKeys() { ReadKeyFile(); }
 
+// The current player keeps being current through the sort: CurrentIndex follows its record.
 void SortKeys() {
   if (PlayerCount < 2) return;
+  const bool follow = CurrentIndex >= 1 && CurrentIndex <= PlayerCount;
+  const int16_t current = follow ? KeyTable[size_t(CurrentIndex)].RecordNo : 0;
   PlayerKey& sentinel = KeyTable[size_t(PlayerCount) + 1];
   sentinel.Handle = sentinel.DataPhone = std::string(23, char(254));
   sentinel.Rating = 127;
   QuickSort(2, PlayerCount);
   if (config::ConfigRec.SortOrder == 2)
     std::reverse(KeyTable.begin() + 2, KeyTable.begin() + PlayerCount + 1);
+  for (int i = 1; follow && i <= PlayerCount; ++i)
+    if (KeyTable[size_t(i)].RecordNo == current) {
+      CurrentIndex = int16_t(i);
+      break;
+    }
 }
 
 void SaveKeys() { rtl::SaveWholeFile(KeyFile, KeyBytes()); }
@@ -183,8 +235,26 @@ void SaveKeysAtExit() {
     FatalStop("_qxplayer: Could not unload the player key file!");
 }
 
+bool PlayerFilesUsable() { return PlayerCount >= 1 && rtl::Exists(RecordFile); }
+
+void InstallPlayerFiles() {
+  if (PlayerFilesUsable()) {
+    ui::WriteLine("_install: Keeping the players of QX.PDB and QX.PKF. **");
+    return;
+  }
+  if (rtl::Exists(RecordFile) || rtl::Exists(KeyFile)) {
+    SetAside(RecordFile, RecordAside);
+    SetAside(KeyFile, KeyAside);
+    ui::WriteLine("_install: Unusable player files kept as QX.PDO and QX.PKO. **");
+  }
+  PlayerCount = -1;
+  AddPlayer();
+}
+
 void GetPlayer(int16_t n) {
   if (n == -1) {
+    // The list may re-sort or delete; what was edited is stored before it opens.
+    if (config::ConfigRec.AutoUpdate) PutPlayer(CurrentIndex);
     n = PickPlayer();
     if (n == -1) n = CurrentIndex;
   }
@@ -241,16 +311,18 @@ int16_t AddPlayer() {
 
 void CompactPlayers() {
   const int count = ClampedCount();
-  CreateEmpty(CompactFile);
+  rtl::File f;
+  rtl::Rewrite(f, CompactFile, PlayerRecSize);
   for (int i = 1; i <= count; ++i)
-    WriteRecord(CompactFile, int16_t(i - 1), ReadRecord(RecordFile, KeyTable[size_t(i)].RecordNo));
+    rtl::Write(f, ReadRecord(RecordFile, KeyTable[size_t(i)].RecordNo).data(), 1);
+  rtl::Commit(f);
+  rtl::Close(f);
   for (int i = 1; i <= count; ++i) KeyTable[size_t(i)].RecordNo = int16_t(i - 1);
+  // The backups go before the new database stands, so that nothing after it can fail on them.
   EraseIfPresent(RecordBackup);
-  rtl::Rename(RecordFile, RecordBackup);
-  rtl::Rename(CompactFile, RecordFile);
   EraseIfPresent(KeyBackup);
-  rtl::Rename(KeyFile, KeyBackup);
-  SaveKeys();
+  rtl::SaveWholeFile(CompactKeys, KeyBytes());
+  for (const Generation& g : Generations) PutInPlace(g);
   ReloadKeys();
 }
 

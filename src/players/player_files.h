@@ -15,6 +15,9 @@ inline constexpr char RecordFile[] = "QX.PDB";
 inline constexpr char KeyFile[] = "QX.PKF";
 inline constexpr char RecordBackup[] = "QX.PDK";
 inline constexpr char KeyBackup[] = "QX.PKK";
+// Where a first run puts a QX.PDB or QX.PKF that it cannot use.
+inline constexpr char RecordAside[] = "QX.PDO";
+inline constexpr char KeyAside[] = "QX.PKO";
 
 inline constexpr int KeyTableSize = 200;  // 199 players and the sort's sentinel
 inline constexpr int MaxPlayers = 199;
@@ -31,6 +34,13 @@ void SortKeys();        // entries 2..PlayerCount by the configured SortOrder
 void SaveKeys();        // QX.PKF replaced whole
 void SaveKeysAtExit();  // the same, ending the program when the file could not be written
 void ReloadKeys();      // QX.PKF again, unsorted
+
+// True when the key table (LoadKeys) holds a player and QX.PDB exists. QX.CFG without them is
+// an installation that did not get as far as its player files.
+bool PlayerFilesUsable();
+// The first run's player files: the players already there are kept (a reinstall, a lost
+// QX.CFG); otherwise any QX.PDB or QX.PKF is set aside and the default player created.
+void InstallPlayerFiles();
 
 void GetPlayer(int16_t n);  // -1: the player list chooses
 void PutPlayer(int16_t n);

@@ -59,8 +59,7 @@ void RunFirstRun() {
   config::SetDefaults();
   config::Save();
   Step("_install: Building new player file. **");
-  players::PlayerCount = -1;
-  players::AddPlayer();
+  players::InstallPlayerFiles();
 }
 
 void DetectMouse() {
@@ -130,7 +129,8 @@ void AllocMem() {
 void CheckConfiguration() {
   ui::WriteText("Checking configuration file: ");
   Pause(kStepPause);
-  if (rtl::Exists("QX.CFG")) {
+  // QX.CFG without player files: a first run that was cut short, run again.
+  if (rtl::Exists("QX.CFG") && players::PlayerFilesUsable()) {
     Step("ok.");
     config::Load();
   } else {
@@ -165,6 +165,7 @@ void StartUp() {
   ui::ReadPalette(0, 64, ui::StartupPalette.data());
   ui::WriteLine();
   CheckConfiguration();
+  players::SortKeys();  // in the saved SortOrder, now that QX.CFG is read
   ReadSwitches();
   players::CurrentIndex = 1;
   players::GetPlayer(1);

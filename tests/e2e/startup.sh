@@ -9,11 +9,20 @@ mkdir -p "$HOMEDIR"
 ENVS="HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF="
 CFG=$HOMEDIR/data/qx/C/QX/QX.CFG
 
-# Runs qx with the arguments in a pane that records the terminal modes before and after.
+# Runs qx with the arguments in a pane that records the terminal modes before and after, and
+# qx's pid in NAME.pid (the shell that writes it becomes qx).
 start_qx() {
   local name=$1
   shift
-  qx_start "$name" "cd '$HOMEDIR'; stty -g > '$QX_E2E_TMP/$name.before'; env $ENVS '$QX' $*; rc=\$?; stty -g > '$QX_E2E_TMP/$name.after'; exit \$rc"
+  cat > "$QX_E2E_TMP/$name.sh" <<EOF
+cd "$HOMEDIR"
+stty -g > "$QX_E2E_TMP/$name.before"
+sh -c 'echo \$\$ > "$QX_E2E_TMP/$name.pid"; exec env $ENVS "$QX" "\$@"' qx $*
+rc=\$?
+stty -g > "$QX_E2E_TMP/$name.after"
+exit \$rc
+EOF
+  qx_start "$name" "sh $QX_E2E_TMP/$name.sh"
 }
 
 same_modes() {
@@ -53,6 +62,11 @@ same_modes first
 start_qx second foo
 qx_wait_text second "Checking configuration file: ok."
 qx_capture second | grep -qE "_debugcontrol|_CDSupport" && qx_fail "an ignored argument printed a switch line"
+# A second QX on the same program directory says so and ends, leaving the first one be.
+start_qx twin
+[ "$(qx_wait_exit twin)" = 1 ] || qx_fail "a second QX on the program directory did not end with exit code 1"
+qx_capture twin | grep -qF 'another QX is running on C:\QX' || qx_fail "the second QX did not say why it ended"
+same_modes twin
 leave_qx second
 [ "$(qx_wait_exit second)" = 0 ] || qx_fail "second start did not end with exit code 0"
 same_modes second
@@ -62,7 +76,7 @@ cmp -s "$CFG" "$QX_E2E_TMP/first.cfg" || qx_fail "QX.CFG changed without a save"
 for sig in TERM HUP INT; do
   start_qx "sig$sig"
   qx_wait_text "sig$sig" "Checking configuration file: ok."
-  pkill -"$sig" -f "^$QX\$" || qx_fail "no qx to signal"
+  kill -"$sig" "$(cat "$QX_E2E_TMP/sig$sig.pid")" || qx_fail "no qx to signal"
   qx_wait_exit "sig$sig" >/dev/null
   same_modes "sig$sig"
 done

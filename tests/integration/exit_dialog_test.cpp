@@ -8,6 +8,10 @@ namespace {
 
 class ExitDialogTest : public UiTest {
  protected:
+  ExitDialogTest() {
+    ui::ButtonDarkAttr = 0x70;  // what the main screen left: it must come back
+    ui::ButtonLightAttr = 0x7F;
+  }
   // Runs the dialog until the script runs out, leaving its screen to look at.
   void ShowAfter(const std::vector<std::pair<uint8_t, uint8_t>>& keys) {
     for (auto [ch, scan] : keys) m.PushKey(ch, scan);
@@ -47,8 +51,8 @@ TEST_F(ExitDialogTest, ShowsItsTextAndTheFirstChoiceSelected) {
     EXPECT_EQ(m.Attr(66, top + 1), 0x4E) << top;
     EXPECT_EQ(m.Attr(66, top + 2), 0x4E) << top;
   }
-  EXPECT_EQ(ui::ButtonDarkAttr, 0x10);  // put back even when the dialog is left this way
-  EXPECT_EQ(ui::ButtonLightAttr, 0x19);
+  EXPECT_EQ(ui::ButtonDarkAttr, 0x70);  // put back even when the dialog is left this way
+  EXPECT_EQ(ui::ButtonLightAttr, 0x7F);
 }
 
 TEST_F(ExitDialogTest, SelectionMovesAndWraps) {
@@ -98,7 +102,7 @@ TEST_F(ExitDialogTest, Choices) {
     EXPECT_EQ(m.PendingInput(), 0u) << k.what;
     EXPECT_EQ(Memory(), before) << k.what;
     EXPECT_EQ(ui::WindowCount, 0) << k.what;
-    EXPECT_EQ(ui::ButtonDarkAttr, 0x10) << k.what;
-    EXPECT_EQ(ui::ButtonLightAttr, 0x19) << k.what;
+    EXPECT_EQ(ui::ButtonDarkAttr, 0x70) << k.what;
+    EXPECT_EQ(ui::ButtonLightAttr, 0x7F) << k.what;
   }
 }

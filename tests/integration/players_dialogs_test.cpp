@@ -243,6 +243,44 @@ TEST_F(PlayerDialogs, GetPlayerFromTheListOrBackToTheCurrentOne) {
   EXPECT_EQ(CurrentPlayer.RealName, "real p01");
 }
 
+// The list re-sorts on opening; the current player stays current through it and through the
+// deletion of another player, and with AutoUpdate its edits are stored before the list opens.
+TEST_F(PlayerDialogs, TheListKeepsTheCurrentPlayer) {
+  struct Case {
+    bool autoUpdate;
+    bool deleteAnother;
+    int16_t index;  // of "zed" afterwards
+    const char* realName;
+  };
+  const Case cases[] = {
+      {true, false, 4, "edited zed"},
+      {true, true, 3, "edited zed"},
+      {false, false, 4, "real zed"},  // without AutoUpdate the list's cancel reloads the record
+  };
+  for (const Case& c : cases) {
+    ResetDatabase();
+    ui::WindowInit();
+    MakeDatabase(Named({"zed", "amy", "bob"}));
+    config::ConfigRec.AutoUpdate = c.autoUpdate;
+    config::ConfigRec.NoWarnings = true;
+    GetPlayer(2);
+    CurrentPlayer.RealName = "edited zed";
+    if (c.deleteAnother) {
+      sim.PushScan(80);  // amy, sorted to index 2
+      Tab();
+      Tab();
+      Tab();  // Delete
+      Enter();
+    }
+    Esc();
+    GetPlayer(-1);
+    EXPECT_EQ(CurrentIndex, c.index) << c.autoUpdate << c.deleteAnother;
+    EXPECT_EQ(CurrentKey.Handle, "zed");
+    EXPECT_EQ(CurrentPlayer.RealName, c.realName);
+    EXPECT_EQ(PlayerCount, c.deleteAnother ? 3 : 4);
+  }
+}
+
 TEST_F(PlayerDialogs, NoWarningsDeletesAtOnce) {
   MakeDatabase(Numbered(3));
   config::ConfigRec.NoWarnings = true;

@@ -62,14 +62,43 @@ TEST_F(PlayerFiles, AddedPlayersAppendRecordsAndKeysAtTheEnd) {
   EXPECT_EQ(fs::file_size(dir + "QX.PKF"), 4 * PlayerKeySize);
 }
 
-TEST_F(PlayerFiles, AddReusesTheFirstRecordMarkedFree) {
-  MakeDatabase({{"one", "", 5}, {"two", "", 5}, {"three", "", 5}});
-  SetHostByte(dir + "QX.PDB", 2 * PlayerRecSize + FreeMarkOffset, 1);
-  SetHostByte(dir + "QX.PDB", 3 * PlayerRecSize + FreeMarkOffset, 1);
-  EXPECT_EQ(AddPlayer(), 5);
-  EXPECT_EQ(KeyTable[5].RecordNo, 2);
-  EXPECT_EQ(fs::file_size(dir + "QX.PDB"), 4 * PlayerRecSize);
-  EXPECT_EQ(ReadHostFile(dir + "QX.PDB")[2 * PlayerRecSize + FreeMarkOffset], 0);
+// A record marked free is reused only when no key names it; otherwise the new record goes past
+// both the file's end and every record a key names.
+TEST_F(PlayerFiles, AddNeverTakesARecordAKeyNames) {
+  struct Case {
+    const char* what;
+    std::vector<int> freeMarks;
+    bool dropTwo;          // key "two" gone without compaction: record 2 named by no key
+    uint32_t pdbRecords;   // QX.PDB cut to this many records
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {"marks on live records", {2, 3}, false, 4, 4},
+      {"a mark on an orphan", {1, 2}, true, 4, 2},
+      {"no mark", {}, false, 4, 4},
+      {"QX.PDB shorter than the keys", {}, false, 2, 4},
+  };
+  for (const Case& c : cases) {
+    ResetDatabase();
+    MakeDatabase({{"one", "", 5}, {"two", "", 5}, {"three", "", 5}});
+    for (int r : c.freeMarks) SetHostByte(dir + "QX.PDB", size_t(r) * PlayerRecSize + FreeMarkOffset, 1);
+    if (c.dropTwo) {
+      KeyTable[3] = KeyTable[4];
+      --PlayerCount;
+    }
+    fs::resize_file(dir + "QX.PDB", c.pdbRecords * PlayerRecSize);
+    const int16_t index = AddPlayer();
+    EXPECT_EQ(KeyTable[size_t(index)].RecordNo, c.expected) << c.what;
+    for (int i = 1; i < index; ++i) {
+      EXPECT_NE(KeyTable[size_t(i)].RecordNo, c.expected) << c.what;
+      if (uint32_t(KeyTable[size_t(i)].RecordNo) >= c.pdbRecords) continue;
+      EXPECT_EQ(RealNameOfRecord(dir, KeyTable[size_t(i)].RecordNo), ("real " + KeyTable[size_t(i)].Handle).substr(0, 23))
+          << c.what;
+    }
+    const auto pdb = ReadHostFile(dir + "QX.PDB");
+    ASSERT_GT(pdb.size(), size_t(c.expected) * PlayerRecSize + FreeMarkOffset) << c.what;
+    EXPECT_EQ(pdb[size_t(c.expected) * PlayerRecSize + FreeMarkOffset], 0) << c.what;
+  }
 }
 
 TEST_F(PlayerFiles, AutoUpdateStoresTheCurrentPlayerBeforeAdding) {

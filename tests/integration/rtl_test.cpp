@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -119,4 +120,59 @@ TEST(RunTime, WholeFileSavesReplaceOrLeaveTheOldFile) {
   EXPECT_EQ(HostText(m, "C:\\QX\\KEYS.DAT"), "new!");
   for (const auto& e : std::filesystem::directory_iterator(m.HostRoot('C') + "/QX"))
     EXPECT_EQ(e.path().filename(), "KEYS.DAT");  // no temporary file left behind
+}
+
+namespace {
+
+std::vector<std::string> HostNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// Wherever the save fails, the old file stays whole and no new file is left beside it.
+TEST(RunTime, FailedWholeFileSavesKeepTheOldFile) {
+  struct Case {
+    const char* op;
+    int fault;
+    int code;
+  };
+  const Case cases[] = {
+      {"CreateReplacement", 5, 5},
+      {"Write", platform::sim::DiskFull, rtl::DiskWriteError},
+      {"Write", 29, 29},
+      {"FinishReplacement", 29, 29},  // the close, the sync or the rename failed
+  };
+  for (const Case& c : cases) {
+    SimMachine m;
+    rtl::SaveWholeFile("KEYS.DAT", {'o', 'l', 'd'});
+    m.InjectFaults([&](const platform::sim::DosCall& call) { return call.op == c.op ? c.fault : 0; });
+    EXPECT_EQ(platform::sim::RunProgram([] { rtl::SaveWholeFile("KEYS.DAT", {'n', 'e', 'w'}); }), c.code)
+        << c.op;
+    EXPECT_EQ(HostText(m, "C:\\QX\\KEYS.DAT"), "old") << c.op;
+    EXPECT_EQ(HostNames(m.HostRoot('C') + "/QX"), std::vector<std::string>{"KEYS.DAT"}) << c.op;
+  }
+}
+
+// A saved file that is a link stays a link: the new file takes the place of its target,
+// wherever that lies, with the target's permissions.
+TEST(RunTime, WholeFileSaveThroughALinkKeepsTheLink) {
+  namespace fs = std::filesystem;
+  SimMachine m;
+  const fs::path elsewhere = fs::path(m.HostRoot('C')).parent_path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "real.cfg") << "old";
+  fs::permissions(elsewhere / "real.cfg", fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path link = m.HostRoot('C') + "/QX/QX.CFG";
+  fs::create_symlink(elsewhere / "real.cfg", link);
+  rtl::SaveWholeFile("QX.CFG", {'n', 'e', 'w'});
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(HostText(m, "C:\\QX\\QX.CFG"), "new");
+  EXPECT_EQ(fs::status(elsewhere / "real.cfg").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(HostNames(elsewhere), std::vector<std::string>{"real.cfg"});
+  EXPECT_EQ(HostNames(m.HostRoot('C') + "/QX"), std::vector<std::string>{"QX.CFG"});
 }

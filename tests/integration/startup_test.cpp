@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "config/config_rec.h"
+#include "integration/players_support.h"
 #include "platform/sim/sim_machine.h"
 #include "players/player_files.h"
 #include "shell/startup.h"
@@ -135,6 +136,7 @@ TEST(Startup, SwitchesInAnyCaseAndOrder) {
 
 TEST(Startup, ShortConfigurationStopsWithTheReadError) {
   SimMachine m;
+  ASSERT_EQ(RunStartup(m), 0);
   WriteHostFile(m.HostFile("C:\\QX\\QX.CFG"), std::vector<uint8_t>(config::ConfigRecSize - 1));
   EXPECT_EQ(RunStartup(m), 100);
   EXPECT_GT(RowStarting(m, "Runtime error 100: Disk read error (C:\\QX\\QX.CFG)"), 0) << m.Screen();
@@ -179,4 +181,97 @@ TEST(Startup, ShutdownSavesThePlayerAndLeavesTheFarewell) {
     EXPECT_GT(std::filesystem::last_write_time(pkf), old);
     EXPECT_EQ(std::filesystem::last_write_time(pdb) > old, autoUpdate);
   }
+}
+
+// A first run that finds player files keeps the players; files it cannot use (one without the
+// other) are set aside under names of their own and the default player is made.
+TEST(Startup, FirstRunKeepsThePlayersItFinds) {
+  struct Case {
+    const char* what;
+    bool pdb, pkf;
+    std::vector<std::string> handles;
+    std::vector<const char*> asides;
+  };
+  const Case cases[] = {
+      {"both", true, true, {"Revir Orezuve (Default)", "amy", "bob"}, {}},
+      {"records alone", true, false, {"Revir Orezuve (Default)"}, {"QX.PDO"}},
+      {"keys alone", false, true, {"Revir Orezuve (Default)"}, {"QX.PKO"}},
+      {"neither", false, false, {"Revir Orezuve (Default)"}, {}},
+  };
+  for (const Case& c : cases) {
+    SimMachine m;
+    players_test::ResetDatabase();
+    players_test::MakeDatabase({{"bob", "", 5}, {"amy", "", 5}});
+    const auto pdb = ReadHostFile(m.HostFile("C:\\QX\\QX.PDB"));
+    const auto pkf = ReadHostFile(m.HostFile("C:\\QX\\QX.PKF"));
+    if (!c.pdb) std::filesystem::remove(m.HostFile("C:\\QX\\QX.PDB"));
+    if (!c.pkf) std::filesystem::remove(m.HostFile("C:\\QX\\QX.PKF"));
+    players_test::ResetDatabase();
+    ASSERT_EQ(RunStartup(m), 0) << c.what << m.Screen();
+    std::vector<std::string> handles;
+    for (int i = 1; i <= players::PlayerCount; ++i) handles.push_back(players::KeyTable[size_t(i)].Handle);
+    EXPECT_EQ(handles, c.handles) << c.what;
+    EXPECT_EQ(players::CurrentKey.Handle, "Revir Orezuve (Default)") << c.what;
+    if (c.pdb && c.pkf) {
+      EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PDB")), pdb) << c.what;
+    }
+    for (const char* aside : c.asides)
+      EXPECT_EQ(ReadHostFile(m.HostFile(std::string("C:\\QX\\") + aside)), c.pdb ? pdb : pkf) << c.what;
+    EXPECT_EQ(std::filesystem::exists(m.HostFile("C:\\QX\\QX.PDO")), c.pdb && !c.pkf) << c.what;
+    EXPECT_EQ(std::filesystem::exists(m.HostFile("C:\\QX\\QX.PKO")), c.pkf && !c.pdb) << c.what;
+  }
+}
+
+// A first run cut short after QX.CFG was saved (a full disk or a kill on the way to the player
+// files) is run again at the next start, which then reaches the main screen.
+TEST(Startup, FirstRunCutShortRunsAgain) {
+  struct Killed {};
+  struct Case {
+    const char* op;
+    const char* path;
+    int fault;  // 0: killed
+  };
+  const Case cases[] = {
+      {"Create", "QX.PDB", 0},
+      {"Write", "QX.PDB", platform::sim::DiskFull},
+      {"CreateReplacement", "QX.PKF", 0},
+      {"Write", "QX.PKF", platform::sim::DiskFull},
+  };
+  for (const Case& c : cases) {
+    SimMachine m;
+    players_test::ResetDatabase();
+    m.InjectFaults([&](const platform::sim::DosCall& call) {
+      if (call.op != c.op || call.path != c.path) return 0;
+      if (c.fault == 0) throw Killed{};
+      return c.fault;
+    });
+    m.PushKey(13, 28);
+    try {
+      EXPECT_GT(RunQx(m), 0) << c.op << " " << c.path;
+    } catch (const Killed&) {
+    }
+    m.InjectFaults(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG")));
+    players_test::ResetDatabase();
+    m.PushKey(13, 28);
+    ASSERT_EQ(RunQx(m, [] { shell::StartUp(); }), -1) << m.Screen();
+    EXPECT_GT(RowStarting(m, "Checking configuration file: not found!  Installing..."), 0) << m.Screen();
+    EXPECT_EQ(players::CurrentKey.Handle, "Revir Orezuve (Default)");
+    EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PKF")).size(), players::PlayerKeySize);
+  }
+}
+
+// The key table is sorted in the SortOrder that QX.CFG holds, not in the one before it is read.
+TEST(Startup, KeysAreSortedInTheSavedOrder) {
+  SimMachine m;
+  ASSERT_EQ(RunStartup(m), 0);
+  config::ConfigRec.SortOrder = 2;
+  config::Save();
+  players_test::ResetDatabase();
+  players_test::MakeDatabase({{"r3", "", 3}, {"r9", "", 9}, {"r5", "", 5}});
+  players_test::ResetDatabase();
+  ASSERT_EQ(RunStartup(m), 0);
+  std::vector<int> ratings;
+  for (int i = 2; i <= players::PlayerCount; ++i) ratings.push_back(players::KeyTable[size_t(i)].Rating);
+  EXPECT_EQ(ratings, (std::vector<int>{9, 5, 3}));
 }

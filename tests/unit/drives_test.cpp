@@ -101,23 +101,43 @@ TEST_F(Drives, HostNamesGetCapitalsOrStableAliases) {
                         "DOOM.WAD", "a+b.txt", "caf\xC3\xA9.txt", "x.y.z"})
     Put(c_ / "qx" / n, n);
   EXPECT_EQ(List("C:\\QX\\*.*", 0),
-            "A_B~1.TXT:20 CAF__~1.TXT:20 DOOM.WAD:20 DOOM~1.WAD:20 LONGFI~1.WAD:20 "
-            "LONGFI~2.WAD:20 QX.CFG:20 README.TXT:20 XY~1.Z:20");
+            "A_B~DE17.TXT:20 CAF~99E1.TXT:20 DOOM.WAD:20 DOO~67EE.WAD:20 LON~0FAE.WAD:20 "
+            "LON~7E64.WAD:20 QX.CFG:20 README.TXT:20 XY~A4C9.Z:20");
   struct Case {
     const char *dos, *host;
   } cases[] = {
       {"C:\\QX\\README.TXT", "readme.txt"},      {"c:\\qx\\readme.txt", "readme.txt"},
-      {"LONGFI~1.WAD", "LongFileName.wad"},      {"longfi~2.wad", "longfilename2.wad"},
-      {"DOOM.WAD", "DOOM.WAD"},                  {"doom~1.wad", "Doom.wad"},
-      {"C:/QX/A_B~1.TXT", "a+b.txt"},
+      {"LON~0FAE.WAD", "LongFileName.wad"},      {"lon~7e64.wad", "longfilename2.wad"},
+      {"DOOM.WAD", "DOOM.WAD"},                  {"doo~67ee.wad", "Doom.wad"},
+      {"C:/QX/A_B~DE17.TXT", "a+b.txt"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadAll(c.dos), c.host) << c.dos;
     EXPECT_EQ(dos_->HostPath(c.dos), (c_ / "qx" / c.host).string()) << c.dos;
   }
-  EXPECT_EQ(dos_->FullPath("c:longfi~1.wad"), "C:\\QX\\LONGFI~1.WAD");
+  EXPECT_EQ(dos_->FullPath("c:lon~0fae.wad"), "C:\\QX\\LON~0FAE.WAD");
   EXPECT_EQ(dos_->FullPath("..\\qx\\.\\new.txt"), "C:\\QX\\NEW.TXT");
   EXPECT_EQ(dos_->FullPath("C:\\QX\\LONGFILENAME.WAD"), "C:\\QX\\LONGFILE.WAD");  // DOS cuts to 8.3
+}
+
+// An alias keeps naming the same host file whatever comes into its directory or leaves it,
+// since slot paths store aliases. Two names of one hash: the second in byte order takes the
+// next value, and both stay reachable.
+TEST_F(Drives, AliasesDependOnTheNameAlone) {
+  const fs::path qx = c_ / "qx";
+  Put(qx / "longname_b.wad", "b");
+  EXPECT_EQ(List("C:\\QX\\*.WAD", 0), "LON~BC88.WAD:20");
+  Put(qx / "longname_a.wad", "a");
+  for (int i = 0; i < 20; ++i) Put(qx / ("longname_" + std::to_string(i) + ".wad"), "more");
+  EXPECT_EQ(ReadAll("C:\\QX\\LON~BC88.WAD"), "b");
+  EXPECT_EQ(ReadAll("C:\\QX\\LON~B680.WAD"), "a");
+  fs::remove(qx / "longname_a.wad");
+  EXPECT_EQ(ReadAll("C:\\QX\\LON~BC88.WAD"), "b");
+  Put(qx / "longname_278.wad", "278");
+  EXPECT_EQ(ReadAll("C:\\QX\\LON~F0DC.WAD"), "278");
+  Put(qx / "longname_175.wad", "175");  // the same hash, earlier in byte order
+  EXPECT_EQ(ReadAll("C:\\QX\\LON~F0DC.WAD"), "175");
+  EXPECT_EQ(ReadAll("C:\\QX\\LON~F0DD.WAD"), "278");
 }
 
 TEST_F(Drives, CreatedNamesAreCapitalsAndReuseOtherCase) {
@@ -143,9 +163,9 @@ TEST_F(Drives, SearchReturnsDotsDirectoriesAndHiddenOnlyWhenAsked) {
   fs::permissions(c_ / "qx" / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(List("C:\\QX\\*.*", 0), "QX.CFG:20 RO.TXT:21");
   EXPECT_EQ(List("C:\\QX\\*.*", fattr::Directory), ".:10 ..:10 QX.CFG:20 RO.TXT:21 SUB:10");
-  EXPECT_EQ(List("C:\\QX\\*.*", fattr::Hidden), "HIDDEN~1:22 QX.CFG:20 RO.TXT:21");
+  EXPECT_EQ(List("C:\\QX\\*.*", fattr::Hidden), "HID~B6C2:22 QX.CFG:20 RO.TXT:21");
   EXPECT_EQ(List("C:\\*.*", fattr::AnyFile), "QX:10");  // no dots in a root
-  EXPECT_EQ(List("C:\\QX\\*", fattr::AnyFile), ".:10 ..:10 HIDDEN~1:22 SUB:10");
+  EXPECT_EQ(List("C:\\QX\\*", fattr::AnyFile), ".:10 ..:10 HID~B6C2:22 SUB:10");
   SearchRec s;
   ASSERT_EQ(dos_->FindFirst("ro.txt", 0, s), 0);
   EXPECT_EQ(s.Size(), 5u);
@@ -323,6 +343,36 @@ TEST_F(Drives, RenameAndReplaceKeepHostNames) {
   EXPECT_EQ(Get(c_ / "SAVE" / "OLD.CFG"), "new");
 }
 
+// Two programs saving one file at once each write a new file of their own; the last to
+// finish wins. An abandoned replacement leaves the old file; a new name is created whole.
+TEST_F(Drives, ReplacementsOfTwoProgramsDoNotMeet) {
+  host::DosSetup setup;
+  setup.drives = {{'C', c_.string()}};
+  DriveDos other(setup);
+  auto write = [](DriveDos& dos, int h, const std::string& text) {
+    uint32_t done = 0;
+    return dos.Write(h, text.data(), uint32_t(text.size()), done);
+  };
+  int a = -1, b = -1;
+  ASSERT_EQ(dos_->CreateReplacement("QX.CFG", a), 0);
+  ASSERT_EQ(other.CreateReplacement("C:\\QX\\QX.CFG", b), 0);
+  EXPECT_EQ(write(*dos_, a, "first"), 0);
+  EXPECT_EQ(write(other, b, "second"), 0);
+  EXPECT_EQ(dos_->FinishReplacement(a, true), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "first");
+  EXPECT_EQ(other.FinishReplacement(b, true), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "second");
+  ASSERT_EQ(dos_->CreateReplacement("QX.CFG", a), 0);
+  write(*dos_, a, "dropped");
+  EXPECT_EQ(dos_->Close(a), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "qx.cfg"), "second");
+  ASSERT_EQ(dos_->CreateReplacement("NEW.CFG", a), 0);
+  write(*dos_, a, "new");
+  EXPECT_EQ(dos_->FinishReplacement(a, true), 0);
+  EXPECT_EQ(List("C:\\QX\\*.*", 0), "NEW.CFG:20 QX.CFG:20");
+  EXPECT_EQ(dos_->CreateReplacement("D:\\TRACK.DAT", a), doserr::AccessDenied);  // read-only drive
+}
+
 TEST_F(Drives, CurrentDirectoryIsPerDrive) {
   fs::create_directories(c_ / "Games" / "Doom");
   EXPECT_EQ(dos_->ChangeDir("D:\\"), 0);
@@ -347,7 +397,7 @@ TEST_F(Drives, HostPathsMapBackToDosPaths) {
     std::string dos;
   } cases[] = {
       {c_, "C:\\"},
-      {c_ / "Doom Stuff" / "wads", "C:\\DOOMST~1\\WADS"},
+      {c_ / "Doom Stuff" / "wads", "C:\\DOO~139D\\WADS"},
       {c_ / "qx" / "." / "qx.cfg", "C:\\QX\\QX.CFG"},
       {base_ / "d", "D:\\"},
       {base_ / "secret.txt", ""},
@@ -385,7 +435,7 @@ TEST_F(Drives, SettledDirectoriesSeeEveryChangeOfTheirNames) {
   Put(c_ / "doom" / "a long name.wad", "long");
   sleep(3);  // settled: older than the two seconds within which times can hide a change
   EXPECT_EQ(ReadAll("C:\\DOOM\\DOOM.WAD"), "iwad");
-  EXPECT_EQ(ReadAll("C:\\DOOM\\ALONGN~1.WAD"), "long");
+  EXPECT_EQ(ReadAll("C:\\DOOM\\ALO~356E.WAD"), "long");
   Put(c_ / "doom" / "map01.wad", "pwad");  // by the host, right after the lookup
   EXPECT_EQ(ReadAll("C:\\DOOM\\MAP01.WAD"), "pwad");
   fs::rename(c_ / "doom" / "doom.wad", c_ / "doom" / "doom1.wad");

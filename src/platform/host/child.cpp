@@ -76,7 +76,7 @@ std::string UserShell() {
 }
 
 // Opens the host file behind a redirection; -1 with the DOS error in `error`.
-int OpenRedirect(DriveDos& dos, const std::string& dosPath, int flags, int& error) {
+int OpenRedirect(Dos& dos, const std::string& dosPath, int flags, int& error) {
   std::string host = dos.HostPath(dosPath);
   int fd = host.empty() ? -1 : open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) error = host.empty() ? doserr::PathNotFound : DosErrorOf(errno);
@@ -169,7 +169,7 @@ uint16_t DosResultOf(int status) {
   return 0x0200;
 }
 
-ChildRunner::ChildRunner(DriveDos& dos, std::vector<ProgramMap> programs, std::function<void()> handOver,
+ChildRunner::ChildRunner(Dos& dos, std::vector<ProgramMap> programs, std::function<void()> handOver,
                          std::function<void()> takeBack)
     : dos_(dos), programs_(std::move(programs)), handOver_(std::move(handOver)), takeBack_(std::move(takeBack)) {}
 

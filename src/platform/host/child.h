@@ -33,7 +33,7 @@ uint16_t DosResultOf(int waitStatus);
 class ChildRunner : public Exec {
  public:
   // handOver/takeBack give the terminal to the child and take it back (empty: nothing to do).
-  ChildRunner(DriveDos& dos, std::vector<ProgramMap> programs, std::function<void()> handOver = {},
+  ChildRunner(Dos& dos, std::vector<ProgramMap> programs, std::function<void()> handOver = {},
               std::function<void()> takeBack = {});
   int Run(const std::string& program, const std::string& tail, const Redirection& redirect,
           uint16_t& result) override;
@@ -45,7 +45,7 @@ class ChildRunner : public Exec {
               uint16_t& result);
   const ProgramMap* MapOf(const std::string& program);
 
-  DriveDos& dos_;
+  Dos& dos_;
   std::vector<ProgramMap> programs_;
   std::function<void()> handOver_, takeBack_;
 };

@@ -1,4 +1,5 @@
 #include "platform/host/drives.h"
+#include "platform/host/dos_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -16,55 +18,17 @@
 
 namespace platform::host {
 
+using names::IsNameChar;
+using names::NormalizeComponent;
+using names::Upper;
+
 namespace {
 
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 250;
 constexpr uint32_t kFreeBlock = 589824;  // 576 KB, a well-kept DOS machine
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-
-bool IsNameChar(unsigned char c) {
-  if (c <= ' ' || c == 0x7F) return false;
-  static const std::string kBad = "\"*+,./:;<=>?[\\]|";
-  return kBad.find(char(c)) == std::string::npos;
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-void SplitExt(const std::string& s, std::string& name, std::string& ext) {
-  size_t dot = s.find('.');
-  name = s.substr(0, dot);
-  ext = dot == std::string::npos ? "" : s.substr(dot + 1);
-}
-
-// One part of the 11-character form DOS compares names in: capitals, padded with blanks,
-// "*" filling the rest with "?".
-std::string FcbPart(const std::string& s, size_t width) {
-  std::string out;
-  for (char c : s) {
-    if (out.size() == width) break;
-    if (c == '*') {
-      out.append(width - out.size(), '?');
-      break;
-    }
-    out += Upper(c);
-  }
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string FcbForm(const std::string& s) {
-  if (s == "." || s == "..") return FcbPart(s, 11);
-  std::string name, ext;
-  SplitExt(s, name, ext);
-  return FcbPart(name, 8) + FcbPart(ext, 3);
-}
 
 std::string Join(const std::string& dir, const std::string& name) {
   return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -115,70 +79,11 @@ uint32_t PackTime(time_t t) {
 
 // --- names -------------------------------------------------------------------------------
 
-// A host name that can stand as its own DOS name: a plain-ASCII 8.3 name.
-bool IsHostShortName(const std::string& host) {
-  if (host.empty() || host.back() == '.' || host == "." || host == "..") return false;
-  for (unsigned char c : host)
-    if (c >= 0x80) return false;
-  return IsValidShortName(host);
-}
-
-// The characters of a host name that can go into an alias, capitals, others as "_".
-std::string AliasChars(const std::string& s, size_t max) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (out.size() == max) break;
-    if (c == ' ' || c == '.') continue;
-    out += c < 0x80 && IsNameChar(c) ? Upper(char(c)) : '_';
-  }
-  return out;
-}
-
-std::string MakeAlias(const std::string& host, std::set<std::string>& taken) {
-  size_t start = host.find_first_not_of('.');
-  std::string name = start == std::string::npos ? "" : host.substr(start);
-  size_t dot = name.rfind('.');
-  std::string base = AliasChars(name.substr(0, dot), 8);
-  std::string ext = dot == std::string::npos ? "" : AliasChars(name.substr(dot + 1), 3);
-  if (base.empty()) base = "_";
-  for (int n = 1;; ++n) {
-    std::string tail = "~" + std::to_string(n);
-    std::string alias = base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
-    if (taken.insert(alias).second) return alias;
-  }
-}
-
-// One component of a DOS path as DOS keeps it: capitals, the name cut to 8 characters and
-// the extension to 3. Empty when it cannot be a DOS name.
-std::string NormalizeComponent(const std::string& comp, bool wildcards) {
-  std::string base, ext;
-  SplitExt(comp, base, ext);
-  if (base.empty() || ext.find('.') != std::string::npos) return "";
-  for (unsigned char c : base + ext) {
-    bool wild = c == '*' || c == '?';
-    // Bytes above 7Fh are refused: they would make host names that list back as aliases.
-    if (c >= 0x80 || (wild ? !wildcards : !IsNameChar(c))) return "";
-  }
-  base = Upper(base.substr(0, 8));
-  ext = Upper(ext.substr(0, 3));
-  return ext.empty() ? base : base + "." + ext;
-}
-
 struct HostEntry {
   std::string host;  // name in the host directory
   std::string dos;   // its DOS name or alias
   struct stat st {};
 };
-
-// Valid 8.3 names claim their capitals first, in host-name order; the rest (long names,
-// invalid ones, the second of two names equal without case) get aliases in the same order.
-void AssignDosNames(std::vector<HostEntry>& entries) {
-  std::set<std::string> taken;
-  for (HostEntry& e : entries)
-    if (IsHostShortName(e.host) && taken.insert(Upper(e.host)).second) e.dos = Upper(e.host);
-  for (HostEntry& e : entries)
-    if (e.dos.empty()) e.dos = MakeAlias(e.host, taken);
-}
 
 // The entries of a host directory with their DOS names. Entries that cannot be looked at
 // (dangling links) do not exist for DOS. With `statAll` every entry carries its stat; without
@@ -197,7 +102,10 @@ std::vector<HostEntry> ReadHostDir(const std::string& dir, bool statAll) {
   closedir(d);
   std::sort(entries.begin(), entries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.host < b.host; });
-  AssignDosNames(entries);
+  std::vector<std::string> hostNames;
+  for (const HostEntry& e : entries) hostNames.push_back(e.host);
+  std::vector<std::string> dosNames = names::DosNames(hostNames);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
   return entries;
 }
 
@@ -281,6 +189,46 @@ struct Target {
   bool IsRoot() const { return parts.empty(); }
 };
 
+std::string ParentOf(const std::string& path) {
+  size_t cut = path.rfind('/');
+  return cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+}
+
+// A changed name survives a crash only once its directory is on the disk too. File systems
+// that cannot sync a directory (EINVAL) keep their names by other means.
+int SyncDir(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return doserr::WriteFault;
+  int r = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  return r == 0 || err == EINVAL ? doserr::None : doserr::WriteFault;
+}
+
+int SyncRename(const std::string& from, const std::string& to) {
+  int e = SyncDir(ParentOf(to));
+  if (e == doserr::None && ParentOf(from) != ParentOf(to)) e = SyncDir(ParentOf(from));
+  return e;
+}
+
+// A rename that never replaces an existing name.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  int r = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (r != 0 && (errno == EINVAL || errno == ENOSYS))  // file systems without NOREPLACE
+    r = ::rename(from.c_str(), to.c_str());
+  return r == 0 ? doserr::None : FromErrno(errno, doserr::AccessDenied);
+}
+
+// A name for a replacement file that no other process picks at the same time: the process
+// and a counter, mixed, with O_EXCL settling the rare clash.
+std::string ReplacementName() {
+  static uint32_t counter = 0;
+  uint32_t h = uint32_t(getpid()) * 2654435761u ^ (++counter * 40503u) ^ uint32_t(std::clock());
+  char name[16];
+  std::snprintf(name, sizeof name, "QX%06X.$$$", unsigned(h & 0xFFFFFF));
+  return name;
+}
+
 std::string DosDir(int drive, const std::vector<std::string>& parts) {
   std::string s = std::string(1, char('A' + drive)) + ":\\";
   for (size_t i = 0; i < parts.size(); ++i) s += (i ? "\\" : "") + parts[i];
@@ -294,6 +242,9 @@ std::string DosDir(int drive, const std::vector<std::string>& parts) {
 struct OpenFile {
   int fd = -1;
   OpenMode mode = OpenMode::Read;
+  // A replacement: the new file, the file it takes the place of, and whether that exists.
+  std::string tempPath, finalPath;
+  bool replaces = false;
 };
 
 struct Drive {
@@ -394,7 +345,7 @@ struct DriveDos::Impl {
   int AddHandle(int fd, OpenMode mode, int& handle) {
     for (int h = kFirstHandle; h < kFirstHandle + kMaxHandles; ++h) {
       if (files.count(h)) continue;
-      files[h] = {fd, mode};
+      files[h] = OpenFile{fd, mode, {}, {}, false};
       handle = h;
       return doserr::None;
     }
@@ -420,7 +371,10 @@ DriveDos::DriveDos(DosSetup setup) : impl_(new Impl) {
 }
 
 DriveDos::~DriveDos() {
-  for (auto& [handle, file] : impl_->files) ::close(file.fd);
+  for (auto& [handle, file] : impl_->files) {
+    ::close(file.fd);
+    if (!file.tempPath.empty()) ::unlink(file.tempPath.c_str());
+  }
   delete impl_;
 }
 
@@ -604,12 +558,22 @@ int DriveDos::Truncate(int handle) {
   return doserr::None;
 }
 
+int DriveDos::Commit(int handle) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  if (::fsync(f->fd) != 0 && errno != EINVAL) return doserr::WriteFault;
+  return doserr::None;
+}
+
+// A failed close can be the first word of a lost write (NFS, quotas): it is reported.
 int DriveDos::Close(int handle) {
   OpenFile* f = impl_->FileAt(handle);
   if (!f) return doserr::InvalidHandle;
-  ::close(f->fd);
+  if (!f->tempPath.empty()) return FinishReplacement(handle, false);
+  int r = ::close(f->fd);
+  int err = errno;
   impl_->files.erase(handle);
-  return doserr::None;
+  return r != 0 && err != EINTR ? doserr::WriteFault : doserr::None;
 }
 
 int DriveDos::Rename(const std::string& from, const std::string& to) {
@@ -619,11 +583,8 @@ int DriveDos::Rename(const std::string& from, const std::string& to) {
   if (a.drive != b.drive) return doserr::NotSameDevice;
   if (!a.exists) return doserr::FileNotFound;
   if (b.exists || a.IsRoot() || impl_->ReadOnlyDrive(a)) return doserr::AccessDenied;
-  int r = ::renameat2(AT_FDCWD, a.HostPath().c_str(), AT_FDCWD, b.HostPath().c_str(),
-                      RENAME_NOREPLACE);
-  if (r != 0 && (errno == EINVAL || errno == ENOSYS))  // file systems without NOREPLACE
-    r = ::rename(a.HostPath().c_str(), b.HostPath().c_str());
-  return r == 0 ? doserr::None : FromErrno(errno, doserr::AccessDenied);
+  if (int e = RenameNoReplace(a.HostPath(), b.HostPath())) return e;
+  return SyncRename(a.HostPath(), b.HostPath());
 }
 
 int DriveDos::Replace(const std::string& from, const std::string& to) {
@@ -636,7 +597,7 @@ int DriveDos::Replace(const std::string& from, const std::string& to) {
   if (b.exists && !Writable(b.st)) return doserr::AccessDenied;
   if (::rename(a.HostPath().c_str(), b.HostPath().c_str()) != 0)
     return FromErrno(errno, doserr::AccessDenied);
-  return doserr::None;
+  return SyncRename(a.HostPath(), b.HostPath());
 }
 
 int DriveDos::Delete(const std::string& path) {
@@ -646,6 +607,64 @@ int DriveDos::Delete(const std::string& path) {
   if (t.IsDir() || impl_->ReadOnlyFile(t)) return doserr::AccessDenied;
   if (::unlink(t.HostPath().c_str()) != 0) return FromErrno(errno, doserr::AccessDenied);
   return doserr::None;
+}
+
+// --- whole-file replacement ---------------------------------------------------------------
+
+// The new file goes beside the file it replaces; for a link, beside the link's target, so
+// that the link stays a link and the rename stays within one file system.
+int DriveDos::CreateReplacement(const std::string& path, int& handle) {
+  Target t;
+  if (int e = impl_->Locate(path, t)) return e;
+  if (t.IsRoot() || impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
+  std::string final = t.HostPath();
+  if (t.exists) {
+    if (!S_ISREG(t.st.st_mode) || !Writable(t.st)) return doserr::AccessDenied;
+    char* real = ::realpath(final.c_str(), nullptr);
+    if (real == nullptr) return FromErrno(errno, doserr::AccessDenied);
+    final = real;
+    std::free(real);
+  }
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string temp = Join(ParentOf(final), ReplacementName());
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
+    if (t.exists) ::fchmod(fd, t.st.st_mode & 07777);  // the old file's permissions carry over
+    if (int e = impl_->AddHandle(fd, OpenMode::ReadWrite, handle)) {
+      ::unlink(temp.c_str());
+      return e;
+    }
+    OpenFile& f = impl_->files[handle];
+    f.tempPath = temp;
+    f.finalPath = final;
+    f.replaces = t.exists;
+    return doserr::None;
+  }
+  return doserr::AccessDenied;
+}
+
+// On the disk first, then in place, then the directory on the disk: a crash at any point
+// leaves the old file or the new one.
+int DriveDos::FinishReplacement(int handle, bool keep) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f || f->tempPath.empty()) return doserr::InvalidHandle;
+  const OpenFile file = *f;
+  impl_->files.erase(handle);
+  int e = doserr::None;
+  if (keep && ::fsync(file.fd) != 0 && errno != EINVAL) e = doserr::WriteFault;
+  if (::close(file.fd) != 0 && errno != EINTR && e == doserr::None) e = doserr::WriteFault;
+  if (keep && e == doserr::None) {
+    if (file.replaces)
+      e = ::rename(file.tempPath.c_str(), file.finalPath.c_str()) == 0
+              ? doserr::None
+              : FromErrno(errno, doserr::AccessDenied);
+    else
+      e = RenameNoReplace(file.tempPath, file.finalPath);
+    if (e == doserr::None) return SyncDir(ParentOf(file.finalPath));
+  }
+  ::unlink(file.tempPath.c_str());
+  return e;
 }
 
 // --- environment, media, memory, names ---------------------------------------------------
@@ -724,29 +743,6 @@ std::string DriveDos::DosPathOf(const std::string& hostPath) {
     }
   }
   return best;
-}
-
-// --- names -------------------------------------------------------------------------------
-
-bool IsValidShortName(const std::string& name) {
-  if (name == "." || name == "..") return true;
-  std::string base, ext;
-  SplitExt(name, base, ext);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (ext.find('.') != std::string::npos) return false;
-  for (unsigned char c : base + ext)
-    if (!IsNameChar(c)) return false;
-  return true;
-}
-
-// DOS compares the 11-character forms: "?" matches any character or the blank padding, "*"
-// stands for "?" up to the end of its part, and a pattern without "." has a blank extension
-// (so "*" matches only names without one; "*.*" matches all).
-bool WildcardMatch(const std::string& pattern, const std::string& name) {
-  std::string p = FcbForm(pattern), n = FcbForm(name);
-  for (size_t i = 0; i < p.size(); ++i)
-    if (p[i] != '?' && p[i] != n[i]) return false;
-  return true;
 }
 
 }  // namespace platform::host

@@ -1,6 +1,7 @@
 // DOS drives over host directories: the one DOS path resolver of the program.
-// Names compare without case; host names that are not valid 8.3 names get stable aliases
-// ("LONGNA~1.WAD"); ".." stops at a drive's root; directories list in DOS-name order.
+// Names compare without case; host names that are not valid 8.3 names get aliases made from
+// the host name alone ("LON~BC88.WAD"); ".." stops at a drive's root; directories list in
+// DOS-name order.
 #pragma once
 
 #include <map>
@@ -49,10 +50,13 @@ class DriveDos : public Dos {
   int Tell(int handle, uint32_t& position) override;
   int FileSize(int handle, uint32_t& size) override;
   int Truncate(int handle) override;
+  int Commit(int handle) override;
   int Close(int handle) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
   int Delete(const std::string& path) override;
+  int CreateReplacement(const std::string& path, int& handle) override;
+  int FinishReplacement(int handle, bool keep) override;
   std::string GetEnv(const std::string& name) override;
   std::vector<std::string> Environment() override;
   int MediaDescriptor(int drive, uint8_t& descriptor) override;
@@ -60,7 +64,7 @@ class DriveDos : public Dos {
   std::string FullPath(const std::string& path) override;
   std::string HostPath(const std::string& path) override;
 
-  // The DOS path ("C:\GAMES\LONGNA~1") of an existing host file or directory inside a drive,
+  // The DOS path ("C:\GAMES\LON~BC88") of an existing host file or directory inside a drive,
   // through the drive whose root is nearest; empty when it lies in no drive.
   std::string DosPathOf(const std::string& hostPath);
 

@@ -1,6 +1,11 @@
 #include "platform/host/host_machine.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <chrono>
 #include <csignal>
@@ -71,37 +76,53 @@ DriveMap ParseDrive(char letter, const std::string& value, const std::string& ho
   return d;
 }
 
-// A host name for a DOS file name: the program's files live under their DOS names.
-void CopyData(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(from, ec)) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (entry.is_directory()) {
-      fs::create_directories(to / name, ec);
-      CopyData(entry.path(), to / name);
-    } else if (entry.is_regular_file()) {
-      fs::copy_file(entry.path(), to / name, fs::copy_options::skip_existing, ec);
-    }
-  }
-}
-
 const DriveMap* FindDrive(const std::vector<DriveMap>& drives, char letter) {
   for (const auto& d : drives)
     if (d.letter == letter) return &d;
   return nullptr;
 }
 
-// The host directory of a DOS directory on a configured drive ("C:\QX" -> root/QX).
-fs::path HostDirOf(const std::vector<DriveMap>& drives, const std::string& dosDir) {
-  const DriveMap* d = FindDrive(drives, char(std::toupper(static_cast<unsigned char>(dosDir[0]))));
-  fs::path p = d->root;
-  std::string rest = dosDir.size() > 3 ? dosDir.substr(3) : "";
-  std::stringstream ss(rest);
-  std::string part;
-  while (std::getline(ss, part, '\\'))
-    if (!part.empty()) p /= part;
-  return p;
+bool DosExists(Dos& dos, const std::string& path) {
+  SearchRec search;
+  return dos.FindFirst(path, fattr::AnyFile, search) == doserr::None;
+}
+
+// Each level of a DOS directory, made where it is missing.
+int MakeDirs(Dos& dos, const std::string& dir) {
+  for (size_t cut = dir.find('\\', 3); ; cut = dir.find('\\', cut + 1)) {
+    std::string level = dir.substr(0, cut);
+    if (level.size() > 3 && !DosExists(dos, level))
+      if (int e = dos.MakeDir(level)) return e;
+    if (cut == std::string::npos) return doserr::None;
+  }
+}
+
+std::string JoinDos(const std::string& dir, const std::string& name) {
+  return dir.back() == '\\' ? dir + name : dir + "\\" + name;
+}
+
+// Every shipped file that the program's directory lacks, under its DOS name; what is there
+// (in whatever case) is left alone.
+void CopyData(Dos& dos, const fs::path& from, const std::string& to) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(from, ec)) {
+    std::string target = JoinDos(to, entry.path().filename().string());
+    if (entry.is_directory()) {
+      if (DosExists(dos, target) || dos.MakeDir(target) == doserr::None) CopyData(dos, entry.path(), target);
+    } else if (entry.is_regular_file() && !DosExists(dos, target)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      int handle = -1;
+      if (dos.Create(target, handle) != doserr::None) continue;
+      uint32_t done = 0;
+      dos.Write(handle, bytes.data(), uint32_t(bytes.size()), done);
+      dos.Close(handle);
+      // The shipped programs (QX_DOCS.COM, README.COM) stay runnable.
+      const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+      if ((entry.status(ec).permissions() & fs::perms::owner_exec) != fs::perms::none)
+        fs::permissions(dos.HostPath(target), exec, fs::perm_options::add, ec);
+    }
+  }
 }
 
 }  // namespace
@@ -123,6 +144,8 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
     std::string value = Trim(line.substr(eq + 1));
     if (section == "drives" && key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
       char letter = char(std::toupper(static_cast<unsigned char>(key[0])));
+      if (FindDrive(config.drives, letter) != nullptr && config.error.empty())
+        config.error = std::string("drive ") + letter + ": is mapped twice";
       if (letter != 'Z') config.drives.push_back(ParseDrive(letter, value, home));
     } else if (section == "qx" && Lower(key) == "program") {
       config.programDir = value;
@@ -144,9 +167,10 @@ std::string HostConfigPath() {
   return p.empty() ? XdgDir("XDG_CONFIG_HOME", ".config") + "/qx/qx.conf" : p;
 }
 
-DosSetup PrepareDos(const HostConfig& config, const std::vector<std::string>& arguments,
-                    const std::string& dataSource) {
-  DosSetup setup;
+std::string PrepareDos(const HostConfig& config, const std::vector<std::string>& arguments,
+                       const std::string& dataSource, DosSetup& setup) {
+  if (!config.error.empty()) return config.error;
+  setup = DosSetup{};
   setup.drives = config.drives;
   std::error_code ec;
   if (FindDrive(setup.drives, 'C') == nullptr) {
@@ -159,16 +183,15 @@ DosSetup PrepareDos(const HostConfig& config, const std::vector<std::string>& ar
   if (!fs::exists(z + "/COMMAND.COM")) std::ofstream(z + "/COMMAND.COM") << "QX built-in command interpreter\r\n";
   setup.drives.push_back({'Z', z, false, true});
 
-  std::string programDir = config.programDir;
-  for (char& c : programDir) c = char(std::toupper(static_cast<unsigned char>(c)));
-  if (programDir.size() < 3 || programDir[1] != ':' || FindDrive(setup.drives, programDir[0]) == nullptr)
-    programDir = "C:\\QX";
-  fs::path hostProgramDir = HostDirOf(setup.drives, programDir);
-  if (!fs::exists(hostProgramDir)) {
-    fs::create_directories(hostProgramDir, ec);
-    if (!dataSource.empty()) CopyData(dataSource, hostProgramDir);
-  }
-  setup.programPath = (programDir.back() == '\\' ? programDir : programDir + "\\") + "QX.EXE";
+  // The program's directory is a DOS path like any other: no case, aliases, ".." at the root.
+  DriveDos dos(setup);
+  const std::string programDir = dos.FullPath(config.programDir);
+  if (programDir.empty() || config.programDir.size() < 2 || config.programDir[1] != ':')
+    return "program = " + config.programDir + " is no DOS directory on a mapped drive";
+  if (MakeDirs(dos, programDir) != doserr::None || dos.ChangeDir(programDir) != doserr::None)
+    return "program = " + config.programDir + ": the directory " + programDir + " cannot be made";
+  if (!dataSource.empty()) CopyData(dos, dataSource, programDir);
+  setup.programPath = JoinDos(dos.FullPath(programDir), "QX.EXE");
   setup.arguments = arguments;
   setup.environment = {{"COMSPEC", "Z:\\COMMAND.COM"}, {"PATH", "Z:\\"}};
   for (const auto& [name, value] : config.environment) {
@@ -177,7 +200,16 @@ DosSetup PrepareDos(const HostConfig& config, const std::vector<std::string>& ar
       if (n == name) { v = value; replaced = true; }
     if (!replaced) setup.environment.emplace_back(name, value);
   }
-  return setup;
+  return "";
+}
+
+bool LockDirectory(const std::string& hostDir, int& fd) {
+  fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // nothing to share: start-up reports the directory itself
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
+  ::close(fd);
+  fd = -1;
+  return false;
 }
 
 namespace {
@@ -221,9 +253,16 @@ std::string DataSource() {
   return d;
 }
 
+// Before the terminal is taken, a reason not to start goes to the error output.
+[[noreturn]] void StopBeforeStart(const std::string& reason) {
+  std::fprintf(stderr, "qx: %s\n", reason.c_str());
+  std::exit(1);
+}
+
 }  // namespace
 
 struct HostMachine::Impl {
+  int lock = -1;
   Terminal terminal;
   std::unique_ptr<DriveDos> dos;
   HostTimer timer{terminal};
@@ -243,8 +282,14 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   HostConfig config = ParseHostConfig(text, Home());
   config.dataHome = XdgDir("XDG_DATA_HOME", ".local/share") + "/qx";
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  DosSetup setup = PrepareDos(config, arguments, DataSource());
+  DosSetup setup;
+  if (std::string error = PrepareDos(config, arguments, DataSource(), setup); !error.empty())
+    StopBeforeStart(HostConfigPath() + ": " + error);
   impl_->dos = std::make_unique<DriveDos>(setup);
+  std::string programDir = setup.programPath.substr(0, setup.programPath.rfind('\\'));
+  if (programDir.size() == 2) programDir += '\\';  // a drive root
+  if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
+    StopBeforeStart("another QX is running on " + programDir + "; one QX per program directory");
   Terminal& terminal = impl_->terminal;
   impl_->exec = std::make_unique<ChildRunner>(
       *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });

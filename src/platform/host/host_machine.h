@@ -21,16 +21,21 @@ struct HostConfig {
   std::vector<std::pair<std::string, std::string>> environment;
   std::vector<ProgramMap> programs;
   std::string dataHome;  // $XDG_DATA_HOME/qx
+  std::string error;     // the first line QX cannot start with, e.g. a drive mapped twice
 };
 
 // Reads the configuration text; `home` expands "~". Unknown lines are ignored.
 HostConfig ParseHostConfig(const std::string& text, const std::string& home);
 // Where qx.conf is looked for: $QX_CONF, else $XDG_CONFIG_HOME/qx/qx.conf.
 std::string HostConfigPath();
-// The whole set-up: qx.conf read, default C: and the built-in Z: created, the program's
-// directory created and seeded from the shipped data on first start.
-DosSetup PrepareDos(const HostConfig& config, const std::vector<std::string>& arguments,
-                    const std::string& dataSource);
+// The whole set-up: default C: and the built-in Z: created, the program's directory found
+// through the DOS drives (created when missing) and given every shipped data file it lacks.
+// Returns an empty text, or why QX cannot start.
+std::string PrepareDos(const HostConfig& config, const std::vector<std::string>& arguments,
+                       const std::string& dataSource, DosSetup& setup);
+// One QX per program directory: a lock on the host directory itself, held by `fd` until the
+// process ends, however it ends. False when another process holds it.
+bool LockDirectory(const std::string& hostDir, int& fd);
 
 class HostMachine : public Machine {
  public:

@@ -7,6 +7,7 @@
 
 #include "platform/absent.h"
 #include "platform/cp437.h"
+#include "platform/sim/faulty_dos.h"
 #include "platform/vga.h"
 
 namespace platform::sim {
@@ -244,7 +245,7 @@ host::DosSetup MakeSetup(const SimOptions& options, const std::string& root) {
 
 struct SimMachine::Impl {
   std::string root;
-  std::unique_ptr<host::DriveDos> dos;
+  std::unique_ptr<FaultyDos> dos;
   SimVideo video;
   SimInput input;
   SimTimer timer{input};
@@ -257,7 +258,8 @@ struct SimMachine::Impl {
 
 SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(options.mouse)) {
   impl_->root = MakeTempRoot();
-  impl_->dos = std::make_unique<host::DriveDos>(MakeSetup(options, impl_->root));
+  impl_->dos = std::make_unique<FaultyDos>(
+      std::make_unique<host::DriveDos>(MakeSetup(options, impl_->root)));
   if (options.hostExec) impl_->exec = std::make_unique<host::ChildRunner>(*impl_->dos, options.programs);
   else impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos, impl_->input);
   Install(this);
@@ -299,6 +301,8 @@ void SimMachine::Terminate(int code) { throw Terminated{code}; }
 std::string SimMachine::HostRoot(char drive) const { return impl_->root + "/" + char(std::toupper(drive)); }
 
 std::string SimMachine::HostFile(const std::string& dosPath) { return impl_->dos->HostPath(dosPath); }
+
+void SimMachine::InjectFaults(FaultHook hook) { impl_->dos->hook = std::move(hook); }
 
 void SimMachine::PushKey(uint8_t ch, uint8_t scan) { impl_->input.script.emplace_back(Key{ch, scan}); }
 void SimMachine::PushScan(uint8_t scan) { PushKey(0, scan); }

@@ -14,6 +14,7 @@
 #include "platform/host/child.h"
 #include "platform/host/drives.h"
 #include "platform/machine.h"
+#include "platform/sim/faulty_dos.h"
 
 namespace platform::sim {
 
@@ -56,6 +57,9 @@ class SimMachine : public Machine {
   // Host directory behind a drive, and the host path of a DOS path on it.
   std::string HostRoot(char drive) const;
   std::string HostFile(const std::string& dosPath);
+
+  // Every DOS call that changes a file asks the hook first (see faulty_dos.h); none to stop.
+  void InjectFaults(FaultHook hook);
 
   // Input script, consumed in order. Mouse events reach the installed handler when the
   // program next looks at its input (key test, read, wait or delay).

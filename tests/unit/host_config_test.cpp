@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host/host_machine.h"
+
+namespace fs = std::filesystem;
+using namespace platform::host;
+
+namespace {
+
+// A home with a drive C: at home/c (holding a file "secret" beside it, out of reach), the
+// data home and a data source with two shipped files.
+class HostConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qx_conf_XXXXXX";
+    base_ = mkdtemp(tmpl);
+    fs::create_directories(base_ / "c");
+    fs::create_directories(base_ / "data" / "FONTS");
+    std::ofstream(base_ / "data" / "DOOM1TO2.DCS") << "shipped script";
+    std::ofstream(base_ / "data" / "FONTS" / "QX.DFF") << "shipped font";
+  }
+  void TearDown() override { fs::remove_all(base_); }
+
+  HostConfig Config(const std::string& program) {
+    HostConfig config = ParseHostConfig("[drives]\nC = " + (base_ / "c").string() +
+                                            "\n[qx]\nprogram = " + program + "\n",
+                                        base_.string());
+    config.dataHome = (base_ / "share").string();
+    return config;
+  }
+
+  // The program path, or the error.
+  std::string Prepare(const std::string& program) {
+    DosSetup setup;
+    std::string error = PrepareDos(Config(program), {}, (base_ / "data").string(), setup);
+    return error.empty() ? setup.programPath : "error: " + error;
+  }
+
+  fs::path base_;
+};
+
+}  // namespace
+
+// The program's directory goes through the DOS drives: case, aliases, ".." at the drive root.
+TEST_F(HostConfigTest, ProgramDirectoryIsADosPath) {
+  fs::create_directories(base_ / "c" / "games" / "Doom Stuff");
+  struct Case {
+    const char* program;
+    const char* path;
+    fs::path host;
+  } cases[] = {
+      {"C:\\QX\\..\\..\\..\\ESCAPED", "C:\\ESCAPED\\QX.EXE", base_ / "c" / "ESCAPED"},
+      {"c:\\GAMES\\qx", "C:\\GAMES\\QX\\QX.EXE", base_ / "c" / "games" / "QX"},
+      {"C:\\", "C:\\QX.EXE", base_ / "c"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Prepare(c.program), c.path) << c.program;
+    EXPECT_TRUE(fs::exists(c.host / "DOOM1TO2.DCS")) << c.program;
+  }
+  EXPECT_FALSE(fs::exists(base_ / "ESCAPED"));
+  EXPECT_FALSE(fs::exists(base_ / "c" / "GAMES"));  // "games" is C:\GAMES
+  EXPECT_EQ(Prepare("C:\\ESCAPED\\"), "C:\\ESCAPED\\QX.EXE");
+  for (const char* bad : {"Q:\\QX", "QX", "C:\\A+B", "C:\\ESCAPED\\DOOM1TO2.DCS"})
+    EXPECT_EQ(Prepare(bad).rfind("error: program = ", 0), 0u) << bad;
+}
+
+// Shipped files missing from an existing program directory are copied one by one; what is
+// there, in any case, stays.
+TEST_F(HostConfigTest, MissingShippedFilesAreCopied) {
+  fs::create_directories(base_ / "c" / "qx");
+  std::ofstream(base_ / "c" / "qx" / "doom1to2.dcs") << "the user's script";
+  EXPECT_EQ(Prepare("C:\\QX"), "C:\\QX\\QX.EXE");
+  std::ifstream script(base_ / "c" / "qx" / "doom1to2.dcs");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(script)), {}), "the user's script");
+  EXPECT_FALSE(fs::exists(base_ / "c" / "qx" / "DOOM1TO2.DCS"));
+  EXPECT_TRUE(fs::exists(base_ / "c" / "qx" / "FONTS" / "QX.DFF"));
+  fs::remove(base_ / "c" / "qx" / "FONTS" / "QX.DFF");
+  EXPECT_EQ(Prepare("C:\\QX"), "C:\\QX\\QX.EXE");
+  EXPECT_TRUE(fs::exists(base_ / "c" / "qx" / "FONTS" / "QX.DFF"));
+}
+
+TEST_F(HostConfigTest, ADriveMappedTwiceIsAnError) {
+  HostConfig config = ParseHostConfig("[drives]\nC = /tmp\nd = /tmp\nc = /var\n", "/home");
+  EXPECT_EQ(config.error, "drive C: is mapped twice");
+  DosSetup setup;
+  EXPECT_EQ(PrepareDos(config, {}, "", setup), "drive C: is mapped twice");
+  EXPECT_EQ(ParseHostConfig("[drives]\nC = /tmp\nD = /tmp\n", "/home").error, "");
+}
+
+// Locks on one directory exclude each other until the holder lets go.
+TEST_F(HostConfigTest, OneLockPerProgramDirectory) {
+  int first = -1, second = -1;
+  ASSERT_TRUE(LockDirectory((base_ / "c").string(), first));
+  EXPECT_FALSE(LockDirectory((base_ / "c").string(), second));
+  EXPECT_EQ(second, -1);
+  close(first);
+  EXPECT_TRUE(LockDirectory((base_ / "c").string(), second));
+  close(second);
+}
