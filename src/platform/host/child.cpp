@@ -103,23 +103,20 @@ class SignalsToChild {
   struct sigaction int_{}, quit_{};
 };
 
-[[noreturn]] void ChildExec(const std::vector<std::string>& args, const std::string& dir, const int fds[3],
-                            int errorPipe) {
+// In the child between fork and exec: nothing that allocates.
+[[noreturn]] void ChildExec(char* const argv[], const char* dir, const int fds[3], int errorPipe) {
   for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP}) std::signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   int err = 0;
-  if (chdir(dir.c_str()) != 0) err = errno;
+  if (chdir(dir) != 0) err = errno;
   for (int h = 0; h < 3 && err == 0; ++h)
     if (fds[h] >= 0 && dup2(fds[h], h) < 0) err = errno;
   // Only the standard handles go to the program, as DOS passes only its first five.
   close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   if (err == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execve(argv[0], argv.data(), environ);
+    execve(argv[0], argv, environ);
     err = errno;
   }
   (void)!write(errorPipe, &err, sizeof err);
@@ -252,12 +249,15 @@ int ChildRunner::Spawn(const std::vector<std::string>& args, const Redirection& 
     return error;
   }
 
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   if (handOver_) handOver_();
   int childError = 0, status = 0;
   {
     SignalsToChild signals;
     pid_t pid = fork();
-    if (pid == 0) ChildExec(args, hostDir, fds, errorPipe[1]);
+    if (pid == 0) ChildExec(argv.data(), hostDir.c_str(), fds, errorPipe[1]);
     close(errorPipe[1]);
     if (pid < 0) {
       childError = errno;
