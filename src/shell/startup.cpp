@@ -62,6 +62,15 @@ void OnConsole(Dialogs dialogs) {
   ui::CurrentAttr = 0x07;
 }
 
+// The README runs full screen over a reset video mode; the console then goes on below its
+// last line.
+void ShowReadmeOnConsole() {
+  int col = 1, row = 1;
+  platform::video().GetCursor(col, row);
+  launch::ShowReadme();
+  platform::video().SetCursor(col, row);
+}
+
 void RunFirstRun() {
   Step("not found!  Installing...");
   const std::string rule(78, '=');
@@ -84,7 +93,7 @@ void RunFirstRun() {
   players::InstallPlayerFiles();
   Step("_install: Building new utility database. **");
   config::BuildUtilityEntries();
-  launch::ShowReadme();
+  ShowReadmeOnConsole();
 }
 
 void DetectMouse() {
@@ -183,6 +192,7 @@ void StartUp() {
   DebugMode = false;
   ui::MouseInit();
   ui::VideoInit();
+  ui::DocumentationProc = launch::ShowDocs;
   CheckPath();
   AllocMem();
   DetectMouse();

@@ -21,6 +21,10 @@ size_of() { stat -c %s "$1" 2>/dev/null || echo missing; }
 
 HOME1=$(fresh_home one)
 C=$HOME1/data/qx/C
+# A README.COM that says it ran and waits, so that the console stays in view meanwhile.
+mkdir -p "$C/QX"
+printf '#!/bin/sh\necho ran > "%s"\nread -r line\n' "$QX_E2E_TMP/readme.ran" > "$C/QX/README.COM"
+chmod +x "$C/QX/README.COM"
 start_qx one "$HOME1"
 qx_wait_text one "Press any key to install QX for your system!"
 qx_keys one Space
@@ -38,8 +42,13 @@ echo IWAD > "$C/DOOM/DOOM.WAD"
 echo IWAD > "$C/DOOM2/DOOM2.WAD"
 echo MZ > "$C/DOOM/SETUP.EXE"
 qx_keys one M-o
-qx_wait_text one "_install: Building new utility database. **"
-screen=$(qx_capture one)
+# The console shows only until the README's run clears the screen: keep the capture that shows it.
+for ((i = 0; i < 100; i++)); do
+  screen=$(qx_capture one)
+  echo "$screen" | grep -qF "_install: Building new utility database. **" && break
+  sleep 0.05
+done
+qx_wait_file "$QX_E2E_TMP/readme.ran" ran
 for line in "_install:  Building new CFG file." "_install: Importing DEFAULT.CFG. **" \
   "_ImportCFG: No DEFAULT.CFG found: nothing imported, DOOM's own defaults kept." \
   "_install: Importing MODEM.CFG. **" "_install: Building new player file. **"; do
@@ -65,6 +74,7 @@ want=$QX_E2E_TMP/QXDOOM.CFG
 } > "$want"
 cmp -s "$want" "$Q/QXDOOM.CFG" || qx_fail "QXDOOM.CFG is not the 43 default lines: $(od -c "$Q/QXDOOM.CFG" | head -5)"
 [ "$(wc -l < "$Q/QXDOOM.CFG")" = 43 ] || qx_fail "QXDOOM.CFG does not have 43 lines"
+qx_keys one Enter
 qx_wait_text one "Revir Orezuve (Default)"
 qx_keys one Escape
 qx_wait_text one "Bye Bye"

@@ -40,16 +40,9 @@ leave_qx() {
 
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 
-# The games where the Installation Menu's answers look for them first.
-mkdir -p "$HOMEDIR/data/qx/C/DOOM" "$HOMEDIR/data/qx/C/DOOM2"
-echo IWAD > "$HOMEDIR/data/qx/C/DOOM/DOOM.WAD"
-echo IWAD > "$HOMEDIR/data/qx/C/DOOM2/DOOM2.WAD"
-
+qx_install_games "$HOMEDIR"
 start_qx first -dbgmd -USE_CD
-qx_wait_text first "Press any key to install QX for your system!"
-qx_keys first Enter
-qx_wait_text first "Installation Menu"
-qx_keys first M-o
+qx_pass_install first
 qx_wait_text first "_CDSupport: Forcing DOOM 2:HOE CD Support"
 screen=$(qx_capture first)
 [ "$(echo "$screen" | sed -n 1p | cut -c32-48)" = "QX (version 1.00)" ] || qx_fail "no title at row 1, column 32"

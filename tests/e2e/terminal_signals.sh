@@ -45,14 +45,9 @@ qx_start ref "sleep 600"
 REF=$(flags ref)
 
 # First start: install, then leave the main screen through "Bye Bye".
-mkdir -p "$HOMEDIR/data/qx/C/DOOM" "$HOMEDIR/data/qx/C/DOOM2"
-echo IWAD > "$HOMEDIR/data/qx/C/DOOM/DOOM.WAD"
-echo IWAD > "$HOMEDIR/data/qx/C/DOOM2/DOOM2.WAD"
+qx_install_games "$HOMEDIR"
 start_qx install
-qx_wait_text install "Press any key to install QX for your system!"
-qx_keys install Enter
-qx_wait_text install "Installation Menu"
-qx_keys install M-o
+qx_pass_install install
 qx_wait_text install "┤ MENU ├"
 qx_keys install Escape
 qx_wait_text install "Bye Bye"

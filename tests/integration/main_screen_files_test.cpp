@@ -194,25 +194,37 @@ TEST_F(MainScreenTest, PageOneClicks) {
 }
 
 TEST_F(MainScreenTest, HotkeysReachTheirButtons) {
-  const std::string notYet = "is not available yet.";
+  // The launches find no game and no drivers here: each ends on the run error report.
+  config::ConfigRec.DoomDir = "C:\\DOOM";
+  config::ConfigRec.Doom2Dir = "C:\\DOOM2";
+  config::ConfigRec.SerialDriver = "SERSETUP.EXE";
+  m.dos().MakeDir("C:\\DOOM");
+  m.dos().MakeDir("C:\\DOOM2");
+  shell::ProgramDir = "C:\\QX";
   const struct {
     uint8_t scan;
     int offset;
-    std::string shows;
-  } keys[] = {{36, item::JustPlay, notYet},  {32, item::Dial, notYet},     {30, item::Answer, notYet},
-              {38, item::Already, notYet},   {49, item::Network, notYet},  {20, item::Terminal, notYet},
-              {46, item::Configure, "Page 1 of 3"}, {18, item::External, "Select External Utility to run..."},
-              {19, item::CdRom, notYet}};
-  for (const auto& k : keys) {
-    Scan(k.scan);
-    Run();
-    EXPECT_EQ(State().FocusItem, 19 + k.offset) << int(k.scan);
-    EXPECT_TRUE(ScreenHas(k.shows)) << int(k.scan);
-  }
+    const char* shows;
+  } keys[] = {{36, item::JustPlay, "QX Error!  Could not execute"},
+              {32, item::Dial, "Could not find SERSETUP.EXE."},
+              {30, item::Answer, "Could not find SERSETUP.EXE."},
+              {38, item::Already, "Could not find SERSETUP.EXE."},
+              {49, item::Network, "Network Setup"},
+              {20, item::Terminal, "is not available yet."},
+              {46, item::Configure, "Page 1 of 3"},
+              {18, item::External, "Select External Utility to run..."},
+              {19, item::CdRom, "is not available yet."}};
   Click(52, 23, true);  // the EXIT button's alternate: the DOS shell
   Run();
-  EXPECT_TRUE(ScreenHas("The DOS shell is not available yet.")) << m.Screen();
+  ASSERT_EQ(m.execCalls.size(), 1u);
+  EXPECT_EQ(m.execCalls[0].program, "Z:\\COMMAND.COM");
   EXPECT_FALSE(State().Leaving);
+  for (const auto& k : keys) {
+    Scan(k.scan);
+    Run();  // ends inside the launch: the mouse handler stays removed
+    EXPECT_EQ(State().FocusItem, 19 + k.offset) << int(k.scan);
+    EXPECT_TRUE(ScreenHas(k.shows)) << int(k.scan) << m.Screen();
+  }
 }
 
 namespace {

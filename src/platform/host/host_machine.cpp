@@ -118,6 +118,10 @@ void CopyData(Dos& dos, const fs::path& from, const std::string& to) {
       uint32_t done = 0;
       dos.Write(handle, bytes.data(), uint32_t(bytes.size()), done);
       dos.Close(handle);
+      // The shipped programs (QX_DOCS.COM, README.COM) stay runnable.
+      const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+      if ((entry.status(ec).permissions() & fs::perms::owner_exec) != fs::perms::none)
+        fs::permissions(dos.HostPath(target), exec, fs::perm_options::add, ec);
     }
   }
 }
@@ -148,6 +152,8 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
       config.programDir = value;
     } else if (section == "qx" && Lower(key) == "runner") {
       config.runner = value;
+    } else if (section == "programs" && !key.empty()) {
+      config.programs.push_back(ParseProgramMap(key, value));
     } else if (section == "environment") {
       std::string name = key;
       for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -232,16 +238,6 @@ class HostTimer : public Timer {
   Terminal& terminal_;
 };
 
-// Running other programs comes with the program runner; until then every run fails the way
-// DOS fails a file it cannot load.
-class HostExec : public Exec {
- public:
-  int Run(const std::string&, const std::string&, uint16_t& result) override {
-    result = 0;
-    return doserr::BadFormat;
-  }
-};
-
 Terminal* signalTerminal = nullptr;
 
 // Whatever kills the program gives the terminal back first; the default action follows when
@@ -281,7 +277,7 @@ struct HostMachine::Impl {
   Terminal terminal;
   std::unique_ptr<DriveDos> dos;
   HostTimer timer{terminal};
-  HostExec exec;
+  std::unique_ptr<ChildRunner> exec;
   NoSerial serial;
   NoCdRom cdrom;
 };
@@ -320,6 +316,9 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
     StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
+  Terminal& terminal = impl_->terminal;
+  impl_->exec = std::make_unique<ChildRunner>(
+      *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });
   // Started from a directory inside a drive, QX starts there, as DOS would.
   std::error_code ec;
   std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());
@@ -341,7 +340,7 @@ Keyboard& HostMachine::keyboard() { return impl_->terminal; }
 Mouse& HostMachine::mouse() { return impl_->terminal; }
 Timer& HostMachine::timer() { return impl_->timer; }
 Speaker& HostMachine::speaker() { return impl_->terminal; }
-Exec& HostMachine::exec() { return impl_->exec; }
+Exec& HostMachine::exec() { return *impl_->exec; }
 Serial& HostMachine::serial() { return impl_->serial; }
 CdRom& HostMachine::cdrom() { return impl_->cdrom; }
 

@@ -12,8 +12,11 @@
 #   qx_wait_file FILE TEXT [SECONDS]      # waits until FILE holds a line containing TEXT
 #   qx_expect FILE TEXT COMMAND...        # runs COMMAND, then waits 5s for TEXT in FILE
 #   qx_fail MESSAGE                       # prints the message (and the panes) and exits 1
-#   qx_first_start NAME HOME              # a fresh qx in HOME, through its first run to the
-#                                         # main screen, with test IWADs in C:\DOOM and C:\DOOM2
+#   qx_install_games HOME                 # test IWADs in C:\DOOM and C:\DOOM2 of a fresh HOME
+#   qx_pass_install NAME                  # from the installation banner through the
+#                                         # Installation Menu's defaults and the README
+#   qx_first_start NAME HOME              # a fresh qx in HOME with the test IWADs, through its
+#                                         # first run to the main screen
 # The server and the scratch directory $QX_E2E_TMP go away when the script exits.
 
 QX_E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/qx-e2e.XXXXXX")
@@ -101,15 +104,26 @@ qx_fail() {
   exit 1
 }
 
-qx_first_start() {
-  local name=$1 home=$2 c=$2/data/qx/C
+qx_install_games() {
+  local c=$1/data/qx/C
   mkdir -p "$c/DOOM" "$c/DOOM2"
   echo IWAD > "$c/DOOM/DOOM.WAD"
   echo IWAD > "$c/DOOM2/DOOM2.WAD"
+}
+
+qx_pass_install() {
+  qx_wait_text "$1" "Press any key to install QX for your system!"
+  qx_keys "$1" Enter
+  qx_wait_text "$1" "Installation Menu"
+  qx_keys "$1" M-o
+  qx_wait_text "$1" "QX: Read Me"
+  qx_keys "$1" q
+}
+
+qx_first_start() {
+  local name=$1 home=$2
+  qx_install_games "$home"
   qx_start "$name" "cd '$home'; env HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config QX_CONF= '${QX_BIN:?}'"
-  qx_wait_text "$name" "Press any key to install QX for your system!"
-  qx_keys "$name" Enter
-  qx_wait_text "$name" "Installation Menu"
-  qx_keys "$name" M-o
+  qx_pass_install "$name"
   qx_wait_text "$name" "┤ MENU ├"
 }
