@@ -1,13 +1,83 @@
 #include "launch/dos_shell.h"
 
-#include "config/message_box.h"
+#include "config/config_rec.h"
+#include "config/fonts.h"
+#include "launch/exec_program.h"
+#include "launch/launch_run.h"
+#include "platform/machine.h"
+#include "shell/startup.h"
+#include "ui/console.h"
+#include "ui/fade.h"
+#include "ui/mouse.h"
+#include "ui/strings.h"
 
 namespace launch {
 
-void DosShell() { config::NotAvailableYet("The DOS shell"); }
-void ShowDocs() { config::NotAvailableYet("The documentation"); }
-void ShowReadme() {}
-void RunProgramAt(const std::string& path, const std::string&) { config::NotAvailableYet("Running " + path); }
-void RunErrorReport(const std::string&, uint16_t) {}
+namespace {
+
+uint16_t RunFromShell(const std::string& program, const std::string& parameters) {
+  return ExecProgram(program, parameters, SwapModeOf(config::ConfigRec.SwapTo), swap::NeedAll, true,
+                     shell::SwapFilePath);
+}
+
+// The screen and the shell's state come back after a run; DOOM's setup program leaves a video
+// mode of its own behind.
+void TakeBack(bool mouse, bool textMode = false) {
+  ui::FadeOut();
+  if (textMode) platform::video().SetMode(3);
+  config::UseFont();
+  ReinstallMouse(mouse);
+  ui::MouseShow();
+  RestoreScreen();
+  ui::FadeIn();
+}
+
+void ShowProgram(const std::string& name) {
+  SaveScreen();
+  ui::FadeOut();
+  bool mouse = RemoveMouse();
+  config::ResetVideoMode();
+  uint16_t code = RunFromShell(name, "");
+  if (code >= result::FirstFailure) RunErrorReport(name, code);
+  TakeBack(mouse);
+}
+
+}  // namespace
+
+void DosShell() {
+  SaveScreen();
+  ui::FadeOut();
+  bool mouse = RemoveMouse();
+  config::ResetVideoMode();
+  {
+    FullScreenConsole console;
+    ui::CurrentAttr = 0x1F;
+    ui::WriteLine(" type EXIT at the dos prompt to return to QX. ");
+    ui::CurrentAttr = 0x07;
+  }
+  const std::string& shellPath = config::ConfigRec.ShellPath;
+  uint16_t code = RunFromShell(shellPath, "");
+  RestoreScreen();
+  if (code >= result::FirstFailure) RunErrorReport(shellPath, code);
+  TakeBack(mouse);
+}
+
+void ShowDocs() { ShowProgram("QX_DOCS.COM"); }
+void ShowReadme() { ShowProgram("README.COM"); }
+
+void RunProgramAt(const std::string& path, const std::string& arguments) {
+  ui::FadeOut();
+  SaveScreen();
+  bool mouse = RemoveMouse();
+  config::ResetVideoMode();
+  std::string dir, name, ext;
+  ui::SplitPath(path, dir, name, ext);
+  if (dir.size() >= 2 && dir.back() == '\\' && dir[dir.size() - 2] != ':') dir.pop_back();
+  if (!dir.empty()) MakeCurrent(dir);
+  uint16_t code = RunFromShell(name + ext, arguments);
+  MakeCurrent(shell::ProgramDir);
+  if (code >= result::FirstFailure) RunErrorReport(name + ext, code);
+  TakeBack(mouse, name + ext == "SETUP.EXE");
+}
 
 }  // namespace launch

@@ -2,11 +2,18 @@
 // the network driver.
 #pragma once
 
+#include <string>
+
 namespace launch {
 
 void DialGame();
 void AnswerGame();
 void NullModemGame();
 void NetworkGame();
+
+// The typed telephone number, or "" when cancelled.
+std::string ManualDialDialog();
+// 1, 2, 3 for two, three or four players; 4 for Cancel.
+int NetworkSetupDialog();
 
 }  // namespace launch

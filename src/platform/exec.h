@@ -6,13 +6,26 @@
 
 namespace platform {
 
+// Standard handles of the child put on files: fully qualified DOS paths, empty for the
+// handle QX has. The files exist when Run is called (created or truncated by the caller).
+struct Redirection {
+  std::string input, output, error;
+  bool appendOutput = false, appendError = false;
+  bool operator==(const Redirection&) const = default;
+};
+
+// Run's answer when the program, or the host command it is mapped to, cannot be found.
+inline constexpr int ProgramMissing = -1;
+
 class Exec {
  public:
   virtual ~Exec() = default;
-  // Run the program file with the command tail; the terminal is handed over and taken back.
-  // Returns a DOS error number; on success `result` holds the termination type in its high
-  // byte (0 normal, 1 Ctrl-C) and the exit code in its low byte.
-  virtual int Run(const std::string& program, const std::string& tail, uint16_t& result) = 0;
+  // Run the program file (a fully qualified DOS path) with the command tail in the current
+  // directory; the terminal is handed over and taken back. Returns a DOS error number (or
+  // ProgramMissing); on success `result` holds the termination type in its high byte
+  // (0 normal, 1 Ctrl-C, 2 aborted) and the exit code in its low byte.
+  virtual int Run(const std::string& program, const std::string& tail, const Redirection& redirect,
+                  uint16_t& result) = 0;
 };
 
 }  // namespace platform

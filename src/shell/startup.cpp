@@ -1,10 +1,13 @@
 #include "shell/startup.h"
 
 #include "config/config_rec.h"
+#include "config/fonts.h"
+#include "launch/dos_shell.h"
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "players/player_files.h"
 #include "screens/farewell.h"
+#include "shell/main_screen.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fade.h"
@@ -86,13 +89,6 @@ void ShowLogo() {
   ui::FadeOut();
 }
 
-// Stands in for the main screen until it is built: the screen as start-up left it, until a
-// key or a button.
-void MainScreen() {
-  ui::FadeIn();
-  ui::ReadInputCode();
-}
-
 void Shutdown() {
   ui::MouseRemove();
   ui::FadeOut();
@@ -157,11 +153,12 @@ void ReadSwitches() {
   }
 }
 
-int Main() {
+void StartUp() {
   ForceDoom2CD = false;
   DebugMode = false;
   ui::MouseInit();
   ui::VideoInit();
+  ui::DocumentationProc = launch::ShowDocs;
   CheckPath();
   AllocMem();
   DetectMouse();
@@ -172,7 +169,13 @@ int Main() {
   players::CurrentIndex = 1;
   players::GetPlayer(1);
   ui::FadeOut();
+  config::ReadFontFile(config::ConfigRec.FontFile);
+  config::UseFont();
   ShowLogo();
+}
+
+int Main() {
+  StartUp();
   MainScreen();
   Shutdown();
   return 0;

@@ -16,6 +16,8 @@ extern std::vector<uint8_t> FontBuffer;  // 4097 bytes: height, then 256 glyphs 
 // Runs the whole program on the installed machine; returns the exit code of a normal end.
 int Main();
 
+// Everything before the main screen, from the units' start-up to the logo.
+void StartUp();
 // The start-up steps that run before the main screen (for tests of the sequence).
 void CheckPath();
 void AllocMem();

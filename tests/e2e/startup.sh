@@ -20,6 +20,14 @@ same_modes() {
   cmp -s "$QX_E2E_TMP/$1.before" "$QX_E2E_TMP/$1.after" || qx_fail "$1 left the terminal modes changed"
 }
 
+# From the main screen: Esc, then "Boy did these settings suck.  Just quit".
+leave_qx() {
+  qx_wait_text "$1" "Personal Information"
+  qx_keys "$1" Escape
+  qx_wait_text "$1" "Bye Bye"
+  qx_keys "$1" Down Enter
+}
+
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 
 start_qx first -dbgmd -USE_CD
@@ -37,7 +45,7 @@ order=$(echo "$screen" | grep -nE "^_(debugcontrol|CDSupport)" | cut -d: -f2 | t
 [ "$(head -c 8 "$CFG" | tail -c 7)" = "QX 1.00" ] && [ "$(byte_at "$CFG" 0)" = 7 ] || qx_fail "no signature"
 [ "$(byte_at "$CFG" 3861)" = 5 ] && [ "$(byte_at "$CFG" 6027)" = 1 ] || qx_fail "wrong defaults"
 cp "$CFG" "$QX_E2E_TMP/first.cfg"
-qx_keys first Enter
+leave_qx first
 [ "$(qx_wait_exit first)" = 0 ] || qx_fail "first start did not end with exit code 0"
 qx_capture first | grep -qF "You are now leaving" || qx_fail "no farewell screen left behind"
 same_modes first
@@ -45,7 +53,7 @@ same_modes first
 start_qx second foo
 qx_wait_text second "Checking configuration file: ok."
 qx_capture second | grep -qE "_debugcontrol|_CDSupport" && qx_fail "an ignored argument printed a switch line"
-qx_keys second Enter
+leave_qx second
 [ "$(qx_wait_exit second)" = 0 ] || qx_fail "second start did not end with exit code 0"
 same_modes second
 cmp -s "$CFG" "$QX_E2E_TMP/first.cfg" || qx_fail "QX.CFG changed without a save"

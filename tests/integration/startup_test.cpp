@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "config/config_rec.h"
 #include "platform/sim/sim_machine.h"
@@ -23,21 +24,23 @@ void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // Runs the program with the keys scripted so far; returns its exit code, -1 for a normal
-// return, 0 when it waits at the main screen for a key the script lacks.
-int RunQx(SimMachine&) {
+// return, 0 when it waits for a key the script lacks.
+int RunQx(SimMachine&, const std::function<void()>& body = [] {
+  if (shell::Main() != 0) throw platform::sim::Terminated{99};
+}) {
   try {
-    return platform::sim::RunProgram([] {
-      if (shell::Main() != 0) throw platform::sim::Terminated{99};
-    });
+    return platform::sim::RunProgram(body);
   } catch (const platform::sim::OutOfInput&) {
     return 0;
   }
 }
 
-// Up to the main screen; a first start gets the key its installation banner asks for.
+// Start-up up to the main screen, whose console then still shows; a first start gets the key
+// its installation banner asks for. 0 when start-up got there.
 int RunStartup(SimMachine& m) {
   if (!std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG"))) m.PushKey(13, 28);
-  return RunQx(m);
+  const int code = RunQx(m, [] { shell::StartUp(); });
+  return code == -1 ? 0 : code;
 }
 
 // Row of the console that starts with the text, or 0.
@@ -96,8 +99,7 @@ TEST(Startup, ProgramInADriveRootKeepsItsBackslash) {
   o.programPath = "C:\\QX.EXE";
   o.currentDir = "C:\\";
   SimMachine m(o);
-  m.PushKey(13, 28);
-  ASSERT_EQ(RunQx(m), 0);
+  ASSERT_EQ(RunStartup(m), 0);
   EXPECT_EQ(shell::ProgramDir, "C:\\");
   EXPECT_EQ(shell::SwapFilePath, "C:\\$QXSWAP$.$$$");
   EXPECT_GT(RowStarting(m, "_checkpath: changing to C:\\"), 0) << m.Screen();
@@ -164,7 +166,9 @@ TEST(Startup, ShutdownSavesThePlayerAndLeavesTheFarewell) {
     auto old = std::filesystem::last_write_time(pdb) - std::chrono::hours(1);
     std::filesystem::last_write_time(pdb, old);
     std::filesystem::last_write_time(pkf, old);
-    m.PushKey(27, 1);  // leaves the main screen
+    m.PushKey(27, 1);  // Esc, then "Just quit"
+    m.PushScan(80);
+    m.PushKey(13, 28);
     EXPECT_EQ(RunQx(m), -1);
     EXPECT_NE(m.RowUtf8(4).find("You are now leaving"), std::string::npos) << m.Screen();
     EXPECT_NE(m.RowUtf8(6).find("(the ultimate DOOM Shell)"), std::string::npos);

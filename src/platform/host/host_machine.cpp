@@ -128,6 +128,8 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
       config.programDir = value;
     } else if (section == "qx" && Lower(key) == "runner") {
       config.runner = value;
+    } else if (section == "programs" && !key.empty()) {
+      config.programs.push_back(ParseProgramMap(key, value));
     } else if (section == "environment") {
       std::string name = key;
       for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -203,16 +205,6 @@ class HostTimer : public Timer {
   Terminal& terminal_;
 };
 
-// Running other programs comes with the program runner; until then every run fails the way
-// DOS fails a file it cannot load.
-class HostExec : public Exec {
- public:
-  int Run(const std::string&, const std::string&, uint16_t& result) override {
-    result = 0;
-    return doserr::BadFormat;
-  }
-};
-
 Terminal* signalTerminal = nullptr;
 
 void OnFatalSignal(int sig) {
@@ -235,7 +227,7 @@ struct HostMachine::Impl {
   Terminal terminal;
   std::unique_ptr<DriveDos> dos;
   HostTimer timer{terminal};
-  HostExec exec;
+  std::unique_ptr<ChildRunner> exec;
   NoSerial serial;
   NoCdRom cdrom;
 };
@@ -253,6 +245,9 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   DosSetup setup = PrepareDos(config, arguments, DataSource());
   impl_->dos = std::make_unique<DriveDos>(setup);
+  Terminal& terminal = impl_->terminal;
+  impl_->exec = std::make_unique<ChildRunner>(
+      *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });
   // Started from a directory inside a drive, QX starts there, as DOS would.
   std::error_code ec;
   std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());
@@ -277,7 +272,7 @@ Keyboard& HostMachine::keyboard() { return impl_->terminal; }
 Mouse& HostMachine::mouse() { return impl_->terminal; }
 Timer& HostMachine::timer() { return impl_->timer; }
 Speaker& HostMachine::speaker() { return impl_->terminal; }
-Exec& HostMachine::exec() { return impl_->exec; }
+Exec& HostMachine::exec() { return *impl_->exec; }
 Serial& HostMachine::serial() { return impl_->serial; }
 CdRom& HostMachine::cdrom() { return impl_->cdrom; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/child.h"
 #include "platform/host/drives.h"
 #include "platform/machine.h"
 
@@ -12,12 +13,13 @@ namespace platform::host {
 
 // What qx.conf says (INI): [drives] letters to host directories ("C = ~/dos",
 // "D = /media/cdrom cdrom"), [qx] program = C:\QX and runner = a DOS program runner,
-// [environment] extra DOS variables.
+// [environment] extra DOS variables, [programs] how this host runs DOS programs.
 struct HostConfig {
   std::vector<DriveMap> drives;
   std::string programDir = "C:\\QX";
   std::string runner;
   std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<ProgramMap> programs;
   std::string dataHome;  // $XDG_DATA_HOME/qx
 };
 

@@ -319,6 +319,9 @@ struct Terminal::Impl {
     endwin();
     Drain();
     ReleaseTerminal();
+    // The child finds what QX left above the cursor (a banner, a prompt line), as on DOS.
+    LeaveRows(true);
+    keys.clear();  // what waits in the keyboard buffer is the child's
     emergency.fd = -1;  // the child has the terminal; nothing of ours to undo
     suspended = true;
   }
@@ -339,7 +342,7 @@ struct Terminal::Impl {
       ReleaseTerminal();
     }
     emergency.fd = -1;
-    if (leaveScreen) LeaveFarewell();
+    if (leaveScreen) LeaveRows(!hasAltScreen);
     delscreen(screen);
     screen = nullptr;
     std::fclose(cursesOut);
@@ -351,8 +354,8 @@ struct Terminal::Impl {
   }
 
   // The rows above the cursor, as text on the normal screen.
-  void LeaveFarewell() {
-    std::string out = hasAltScreen ? "" : "\x1b[H\x1b[2J";
+  void LeaveRows(bool clearFirst) {
+    std::string out = clearFirst ? "\x1b[H\x1b[2J" : "";
     for (int row = 1; row < cursorRow && row <= ScreenRows; ++row) {
       std::string line;
       for (int col = 1; col <= ScreenCols; ++col)

@@ -1,5 +1,6 @@
 #include "platform/sim/sim_machine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,9 +90,22 @@ class SimInput : public Keyboard, public Mouse {
     idlePolls_ = 0;
     Key k = std::get<Key>(script.front());
     script.pop_front();
+    if (stuffed_ > 0) --stuffed_;
     return k;
   }
-  void StuffKey(Key key) override { script.push_front(key); }
+  void StuffKey(Key key) override {
+    script.insert(script.begin() + std::ptrdiff_t(stuffed_), key);
+    ++stuffed_;
+  }
+  // The keys the program placed in the keyboard buffer: a started program reads them.
+  std::vector<Key> TakeStuffed() {
+    std::vector<Key> keys;
+    for (; stuffed_ > 0; --stuffed_) {
+      keys.push_back(std::get<Key>(script.front()));
+      script.pop_front();
+    }
+    return keys;
+  }
   bool WaitInput(int) override {
     if (script.empty()) throw OutOfInput{};
     DeliverMouse();
@@ -141,6 +155,7 @@ class SimInput : public Keyboard, public Mouse {
  private:
   bool hasMouse_;
   int idlePolls_ = 0;
+  size_t stuffed_ = 0;  // at the head of the script
   int visible_ = -1;
   int col_ = 1, row_ = 1;
   uint16_t buttons_ = 0;
@@ -172,12 +187,15 @@ class SimSpeaker : public Speaker {
 
 class SimExec : public Exec {
  public:
-  SimExec(SimMachine& machine, Dos& dos) : machine_(machine), dos_(dos) {}
-  int Run(const std::string& program, const std::string& tail, uint16_t& result) override {
+  SimExec(SimMachine& machine, Dos& dos, SimInput& input) : machine_(machine), dos_(dos), input_(input) {}
+  int Run(const std::string& program, const std::string& tail, const Redirection& redirect,
+          uint16_t& result) override {
     std::string dir;
     dos_.CurrentDir(dos_.CurrentDrive(), dir);
-    SimMachine::ExecCall call{program, tail, dir};
+    SimMachine::ExecCall call{program, tail, dir, redirect, input_.TakeStuffed()};
     machine_.execCalls.push_back(call);
+    result = 0;
+    if (machine_.execError != 0) return machine_.execError;
     result = machine_.execResult ? machine_.execResult(call) : 0;
     return 0;
   }
@@ -185,6 +203,7 @@ class SimExec : public Exec {
  private:
   SimMachine& machine_;
   Dos& dos_;
+  SimInput& input_;
 };
 
 std::string MakeTempRoot() {
@@ -211,6 +230,12 @@ host::DosSetup MakeSetup(const SimOptions& options, const std::string& root) {
   setup.programPath = options.programPath;
   setup.arguments = options.arguments;
   setup.environment = {{"COMSPEC", "Z:\\COMMAND.COM"}, {"PATH", "Z:\\"}};
+  for (const auto& [name, value] : options.environment) {
+    auto same = [&name](const auto& v) { return v.first == name; };
+    auto it = std::find_if(setup.environment.begin(), setup.environment.end(), same);
+    if (it != setup.environment.end()) it->second = value;
+    else setup.environment.emplace_back(name, value);
+  }
   setup.currentDrive = 'C';
   return setup;
 }
@@ -224,7 +249,7 @@ struct SimMachine::Impl {
   SimInput input;
   SimTimer timer{input};
   SimSpeaker speaker;
-  std::unique_ptr<SimExec> exec;
+  std::unique_ptr<Exec> exec;
   NoSerial serial;
   NoCdRom cdrom;
   explicit Impl(bool mouse) : input(mouse) {}
@@ -233,7 +258,8 @@ struct SimMachine::Impl {
 SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(options.mouse)) {
   impl_->root = MakeTempRoot();
   impl_->dos = std::make_unique<host::DriveDos>(MakeSetup(options, impl_->root));
-  impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos);
+  if (options.hostExec) impl_->exec = std::make_unique<host::ChildRunner>(*impl_->dos, options.programs);
+  else impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos, impl_->input);
   Install(this);
   const std::string& dir = options.currentDir;
   if (!dir.empty()) {

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/host/child.h"
 #include "platform/host/drives.h"
 #include "platform/machine.h"
 
@@ -30,6 +31,10 @@ struct SimOptions {
   std::vector<char> cdromDrives;  // drives on temp dirs reported as CD-ROM
   bool mouse = true;              // a mouse driver answers
   std::string currentDir = "C:\\QX";  // created on C:
+  std::vector<std::pair<std::string, std::string>> environment;  // set over COMSPEC and PATH
+  // Programs run for real as the host runs them, instead of being recorded.
+  bool hostExec = false;
+  std::vector<host::ProgramMap> programs;
 };
 
 class SimMachine : public Machine {
@@ -72,12 +77,16 @@ class SimMachine : public Machine {
   std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
   int PresentCount() const;
 
-  // Programs run through Exec: the sim records them and answers with `result`.
+  // Programs run through Exec (unless hostExec): the sim records them and answers with `execResult`, or
+  // fails the run with the DOS error `execError` (ProgramMissing included) when it is set.
   struct ExecCall {
     std::string program, tail, currentDir;
+    Redirection redirect;
+    std::vector<Key> keys;  // what the program placed in the keyboard buffer, read by the child
   };
   std::vector<ExecCall> execCalls;
   std::function<uint16_t(const ExecCall&)> execResult;  // default: exit code 0
+  int execError = 0;
 
  private:
   struct Impl;

@@ -1,0 +1,25 @@
+// Turning the current player's settings into DOOM's arguments: the response file QXRESP.LST
+// in the program's directory and the command line that names it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace launch {
+
+inline constexpr size_t MaxCommandLine = 255;
+
+// The argument string of the program that is run; empty after an abandoned launch.
+extern std::string CommandLine;
+// Skill 6 ("Pray to God"): DOOM gets skill 5 and the build its own weights.
+extern bool PrayToGod;
+
+// Stores the current player, asks for the seed, the saved game and the demo names as the
+// options want, has the merged WAD built and writes QXRESP.LST. Any of the questions can
+// abandon the launch (CommandLine empty, nothing written).
+void BuildLaunch();
+
+// "Get Randomizer Seed": true to go on with the (edited) seed, false to abandon.
+bool SeedDialog(int16_t& seed);
+
+}  // namespace launch

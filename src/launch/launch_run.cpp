@@ -1,0 +1,112 @@
+#include "launch/launch_run.h"
+
+#include "config/config_rec.h"
+#include "config/fonts.h"
+#include "launch/build_launch.h"
+#include "launch/dos_shell.h"
+#include "launch/exec_program.h"
+#include "platform/machine.h"
+#include "platform/rtl.h"
+#include "players/player_files.h"
+#include "screens/launch_banner.h"
+#include "shell/startup.h"
+#include "ui/console.h"
+#include "ui/cursor.h"
+#include "ui/draw.h"
+#include "ui/fade.h"
+#include "ui/mouse.h"
+#include "ui/window.h"
+
+namespace launch {
+
+std::array<uint8_t, 4000> ScreenSave{};
+
+namespace {
+
+constexpr int PieceLength = 59;
+constexpr int BannerColumn = 19;
+constexpr uint8_t BannerAttr = 0x31;
+
+std::string CollapseBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
+
+}  // namespace
+
+void SaveScreen() { ui::SaveBox(1, 1, 80, 25, ScreenSave.data()); }
+void RestoreScreen() { ui::RestoreBox(1, 1, 80, 25, ScreenSave.data()); }
+
+void LaunchBanner(const std::string& title, const std::string& text) {
+  ui::OpenImageWindow(1, 1, 80, 11, screens::LaunchBannerImage, screens::LaunchBannerImageLength, false);
+  std::string shown = title;
+  if (title == "D O O M..." && players::CurrentPlayer.Game == 2) shown = "DOOM 2: Hell On Earth";
+  ui::WriteAt(shown, 6, BannerColumn, BannerAttr);
+  std::string rest = text;
+  int row = 7;
+  while (int(rest.size()) > PieceLength && row < 9) {
+    ui::WriteAt(CollapseBlanks(rest.substr(0, PieceLength)), row, BannerColumn, BannerAttr);
+    rest.erase(0, PieceLength);
+    ++row;
+  }
+  ui::WriteAt(CollapseBlanks(rest.substr(0, PieceLength)), row, BannerColumn, BannerAttr);
+  ui::GotoCell(1, 12);
+  platform::Delay(200);
+}
+
+FullScreenConsole::FullScreenConsole()
+    : x1_(ui::TextViewport.x1), y1_(ui::TextViewport.y1), x2_(ui::TextViewport.x2), y2_(ui::TextViewport.y2) {
+  ui::TextViewport = {1, 1, 80, 25};
+}
+
+FullScreenConsole::~FullScreenConsole() { ui::TextViewport = {x1_, y1_, x2_, y2_}; }
+
+bool RemoveMouse() {
+  bool installed = ui::MousePresent != 0;
+  ui::MouseRemove();
+  return installed;
+}
+
+void ReinstallMouse(bool installed) {
+  if (installed) ui::MouseInstall();
+}
+
+void MakeCurrent(const std::string& dir) {
+  auto& dos = platform::dos();
+  if (dir.size() >= 2 && dir[1] == ':') {
+    int drive = std::toupper(static_cast<unsigned char>(dir[0])) - 'A';
+    if (int e = dos.SetCurrentDrive(drive); e != 0) rtl::RuntimeError(e, dir);
+  }
+  if (int e = dos.ChangeDir(dir); e != 0) rtl::RuntimeError(e, dir);
+}
+
+std::string GameDir() {
+  return players::CurrentPlayer.Game == 1 ? config::ConfigRec.DoomDir : config::ConfigRec.Doom2Dir;
+}
+
+void RunLaunch(const std::string& program, const std::string& title, const std::string& switches,
+               bool newEnvironment) {
+  ui::FadeOut();
+  SaveScreen();
+  ui::ApplyGameMouseSpeed();
+  bool mouse = RemoveMouse();
+  CommandLine = (CommandLine + switches).substr(0, MaxCommandLine);
+  config::ResetVideoMode();
+  MakeCurrent(GameDir());
+  LaunchBanner(title, CommandLine);
+  uint16_t code = ExecProgram(program, CommandLine, SwapModeOf(config::ConfigRec.SwapTo), swap::NeedAll,
+                              newEnvironment, shell::SwapFilePath);
+  MakeCurrent(shell::ProgramDir);
+  if (code >= result::FirstFailure) RunErrorReport(program, code);
+  ui::FadeOut();
+  config::UseFont();
+  ReinstallMouse(mouse);
+  ui::RestoreMouseSpeed();
+  ui::MouseShow();
+  RestoreScreen();
+  ui::FadeIn();
+}
+
+}  // namespace launch

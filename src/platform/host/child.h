@@ -1,0 +1,53 @@
+// Child programs on Linux: a program file found by its DOS name runs by its content (an ELF
+// binary or a "#!" script through execve, no shell), Z:\COMMAND.COM is the user's shell, and
+// qx.conf's [programs] section maps DOS programs to host commands.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/exec.h"
+#include "platform/host/drives.h"
+
+namespace platform::host {
+
+// One [programs] entry: "DOOM2.EXE = host /usr/games/crispy-doom -iwad ..." (by DOS name or
+// by full DOS path), "engine <command>" or "dos".
+struct ProgramMap {
+  std::string program;  // as written, compared without case
+  std::string kind;     // "host", "engine", "dos"; anything else is refused as bad format
+  std::string command;
+};
+
+ProgramMap ParseProgramMap(const std::string& program, const std::string& value);
+
+// A command tail as argument words: split on blanks and tabs, double quotes group and are
+// dropped, nothing else is special.
+std::vector<std::string> SplitTail(const std::string& tail);
+
+// The exit status of a child as DOS reports it: termination type in the high byte (1 for
+// SIGINT, 2 with 128 + signal for any other signal), exit code in the low byte.
+uint16_t DosResultOf(int waitStatus);
+
+class ChildRunner : public Exec {
+ public:
+  // handOver/takeBack give the terminal to the child and take it back (empty: nothing to do).
+  ChildRunner(DriveDos& dos, std::vector<ProgramMap> programs, std::function<void()> handOver = {},
+              std::function<void()> takeBack = {});
+  int Run(const std::string& program, const std::string& tail, const Redirection& redirect,
+          uint16_t& result) override;
+
+ private:
+  int Spawn(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result);
+  int RunCommandCom(const std::string& tail, const Redirection& redirect, uint16_t& result);
+  int RunFile(const std::string& dosPath, std::vector<std::string> args, const Redirection& redirect,
+              uint16_t& result);
+  const ProgramMap* MapOf(const std::string& program);
+
+  DriveDos& dos_;
+  std::vector<ProgramMap> programs_;
+  std::function<void()> handOver_, takeBack_;
+};
+
+}  // namespace platform::host
