@@ -427,7 +427,8 @@ ui::KeyCode ReadFocused(Menu& m) {
   switch (m.focus) {
     case DirField: {
       ui::KeyCode code = ui::EditString(m.dir, 255, 4, 21, 54, "");
-      TakeTypedDirectory(m);
+      if (code == ui::key::Esc) m.dir = m.prevDir;  // leaving anyway: nothing to check
+      else TakeTypedDirectory(m);
       return code;
     }
     case SelField: {
@@ -522,7 +523,7 @@ void PwadSlotMenu(SlotTable& slots, int slotTop, int slotCursor) {
   ui::ButtonLightAttr = light;
   ui::HotkeyTable = hotkeys;
   ui::UpperCaseInput = upper;
-  StoredDirectory() = m.dir;
+  StoredDirectory() = m.prevDir;  // the directory last listed
 }
 
 }  // namespace wad

@@ -377,6 +377,17 @@ TEST_F(PwadMenu, DirectoryFieldMovesToAnotherDirectory) {
   Esc();
   RunToEnd();
   EXPECT_EQ(config::ConfigRec.Doom2PwadDir, "C:\\PWADS\\");
+
+  // Esc leaves from the field at once; what was typed but never listed is not stored.
+  for (const char* typed : {"c:\\nowhere", "c:\\other"}) {
+    config::ConfigRec.Doom2PwadDir = "C:\\PWADS";
+    DismissWarning();
+    m.Click(30, 4);
+    m.PushText(typed);
+    Esc();
+    RunToEnd();
+    EXPECT_EQ(config::ConfigRec.Doom2PwadDir, "C:\\PWADS\\") << typed;
+  }
 }
 
 TEST_F(PwadMenu, MissingStartDirectoryFallsBackToTheCurrentOne) {
