@@ -1,5 +1,5 @@
 # The real qx with a PWAD directory: the PWAD Selection Menu opened from page 2's level list,
-# MAP05 of a PWAD with a long host name (seen as MYLONG~1.WAD) chosen into slot 2, then
+# MAP05 of a PWAD with a long host name (seen as MYL~0557.WAD) chosen into slot 2, then
 # "Just Play" with a fake DOOM2.EXE: the merged WAD that the response file names holds MAP02
 # made of MAP05's lumps, byte for byte.
 . "$(dirname "$0")/lib/tmux.sh"
@@ -9,7 +9,7 @@ QX=${QX_BIN:?}
 HOMEDIR=$QX_E2E_TMP/home
 C=$HOMEDIR/data/qx/C
 OUT=$QX_E2E_TMP/out
-mkdir -p "$HOMEDIR" "$C/DOOM2" "$C/PWADS" "$OUT"
+mkdir -p "$HOMEDIR" "$C/DOOM2/WADS" "$C/PWADS" "$OUT"
 RUN="cd '$HOMEDIR'; env HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF= '$QX'"
 
 le32() {
@@ -49,9 +49,9 @@ chmod +x "$C/DOOM2/DOOM2.EXE"
 
 # First start: the defaults, saved on the way out; then the DOOM 2 directory goes into QX.CFG
 # (Doom2Dir, a string[255] at offset 520).
+qx_install_games "$HOMEDIR"
 qx_start first "$RUN"
-qx_wait_text first "Press any key to install QX for your system!"
-qx_keys first Enter
+qx_pass_install first
 qx_wait_text first "Revir Orezuve (Default)"
 qx_keys first M-x
 qx_wait_text first "Bye Bye"
@@ -69,13 +69,13 @@ qx_wait_text main "PWAD Selection Menu"
 qx_keys main BTab BTab
 qx_type main 'c:\pwads'
 qx_keys main Enter
-qx_wait_text main "MYLONG~1.WAD"
+qx_wait_text main "MYL~0557.WAD"
 qx_wait_text main "MAP05"
 qx_capture main | grep -qF "Levels" || qx_fail "no type text"
 qx_keys main Tab Tab Tab Down Tab Down BTab Enter
-qx_wait_text main "MYLONG~1.WAD        MAP05"
+qx_wait_text main "MYL~0557.WAD        MAP05"
 qx_keys main Tab Tab Tab Enter
-qx_wait_text main "C:\\PWADS\\MYLONG~1.WAD"
+qx_wait_text main "C:\\PWADS\\MYL~0557.WAD"
 qx_capture main | grep -qF "PWAD Selection Menu" && qx_fail "the menu did not close"
 
 qx_keys main M-j

@@ -123,7 +123,7 @@ TEST_F(PwadList, ListsAtMost2046WadsSorted) {
   wad::ReadWadList("C:\\FEW\\");
   std::vector<std::string> names;
   for (int i = 1; i <= wad::WadNameCount(); ++i) names.push_back(wad::WadName(i));
-  EXPECT_EQ(names, (std::vector<std::string>{"A.WAD", "B.WAD", "ZEDLON~1.WAD", "_X.WAD"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"A.WAD", "B.WAD", "ZED~F32E.WAD", "_X.WAD"}));
 
   EXPECT_TRUE(wad::DirectoryExists("C:\\FEW\\"));
   EXPECT_TRUE(wad::DirectoryExists("C:\\"));

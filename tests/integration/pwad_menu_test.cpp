@@ -113,7 +113,7 @@ TEST_F(PwadMenu, ListsTheWadsSortedUnderTheirDosNames) {
   ShowAfterScript();
   EXPECT_EQ(m.RowUtf8(2).find("PWAD Selection Menu") != std::string::npos, true);
   EXPECT_EQ(Cells(21, 4, 10), "C:\\PWADS\\ ");
-  const char* names[] = {"D2LEVELS.WAD", "DOOM1.WAD   ", "LONGLE~1.WAD", "MUSIC.WAD   ", "            "};
+  const char* names[] = {"D2LEVELS.WAD", "DOOM1.WAD   ", "LON~3A37.WAD", "MUSIC.WAD   ", "            "};
   for (int line = 0; line < 5; ++line) EXPECT_EQ(FileLine(line), names[line]) << line;
   EXPECT_EQ(Cells(64, 6, 12), "D2LEVELS.WAD");
   EXPECT_EQ(m.Attr(4, 7), 0x1F);  // the focused cursor line
@@ -132,7 +132,7 @@ TEST_F(PwadMenu, ClassifiesTheHighlightedWad) {
   const Case cases[] = {
       {0, "D2LEVELS.WAD", "Levels   ", {"MAP07", "MAP08"}, blank, blank, blank},
       {1, "DOOM1.WAD", "Levels   ", {"E1M1", "E1M2", "E1M3"}, "1 2 3            ", blank, blank},
-      {2, "LONGLE~1.WAD", "Levels   ", {"MAP02"}, blank, blank, blank},
+      {2, "LON~3A37.WAD", "Levels   ", {"MAP02"}, blank, blank, blank},
       {3, "MUSIC.WAD", "Music/GFX", {"M/GF"}, blank, blank, blank},
   };
   for (const Case& c : cases) {
@@ -478,7 +478,7 @@ TEST_F(PwadMenu, ChosenLevelReachesTheMergedWad) {
   slots = {};
   DismissWarning();
   m.Click(60, 11);  // slot 2
-  m.Click(8, 9);    // LONGLE~1.WAD
+  m.Click(8, 9);    // LON~3A37.WAD
   m.Click(20, 10);  // MAP02 into slot 2
   m.Click(8, 10);   // MUSIC.WAD
   Tab();
@@ -488,13 +488,13 @@ TEST_F(PwadMenu, ChosenLevelReachesTheMergedWad) {
   Enter();
   m.Click(57, 21);
   RunToEnd();
-  ASSERT_EQ(slots[1].PwadPath, "C:\\PWADS\\LONGLE~1.WAD");
+  ASSERT_EQ(slots[1].PwadPath, "C:\\PWADS\\LON~3A37.WAD");
   ASSERT_EQ(slots[49].PwadPath, "C:\\PWADS\\MUSIC.WAD");
 
   std::string path = wad::BuildMergedWad(wad::CurrentBuildInput(slots, 1, false));
   ASSERT_EQ(path, "C:\\QX\\TEMP.WAD");
   Wad merged = ParseWad(ReadDosFile(path));
-  Wad source = ParseWad(ReadDosFile("C:\\PWADS\\LONGLE~1.WAD"));
+  Wad source = ParseWad(ReadDosFile("C:\\PWADS\\LON~3A37.WAD"));
   std::vector<std::string> want = {"MAP02"};
   for (const char* lump : wad::LevelLumpNames) want.push_back(lump);
   want.push_back("D_RUNNIN");
