@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "cdaudio/mscdex.h"
 #include "config/config_rec.h"
 #include "config/fonts.h"
 #include "platform/machine.h"
@@ -157,6 +158,7 @@ void StartUp() {
   DebugMode = false;
   ui::MouseInit();
   ui::VideoInit();
+  cdaudio::CdInit();
   CheckPath();
   AllocMem();
   DetectMouse();

@@ -203,7 +203,9 @@ TEST_F(MainScreenTest, HotkeysReachTheirButtons) {
     Scan(k.scan);
     Run();
     EXPECT_EQ(State().FocusItem, 19 + k.offset) << int(k.scan);
-    EXPECT_TRUE(ScreenHas("is not available yet.")) << int(k.scan);
+    // The sim machine has no MSCDEX unless a test gives it a drive.
+    const char* shown = k.offset == item::CdRom ? "You need to have MSCDEX loaded" : "is not available yet.";
+    EXPECT_TRUE(ScreenHas(shown)) << int(k.scan);
   }
   Click(52, 23, true);  // the EXIT button's alternate: the DOS shell
   Run();
