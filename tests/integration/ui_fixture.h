@@ -18,10 +18,11 @@
 
 class UiTest : public ::testing::Test {
  protected:
-  explicit UiTest(bool mouse = true) : m(Options(mouse)) {
+  explicit UiTest(bool mouse = true) : UiTest(Options(mouse)) {}
+  explicit UiTest(const platform::sim::SimOptions& options) : m(options) {
     ui::VideoInit();
     ui::MouseInit();
-    if (mouse && ui::MouseReset()) ui::MouseInstall();
+    if (options.mouse && ui::MouseReset()) ui::MouseInstall();
     ui::HotkeyTable.clear();
     ui::UpperCaseInput = false;
     config::ConfigRec = config::ConfigRecord{};
