@@ -110,6 +110,7 @@ void SimCdDrive::Play(host::CdIoctl& call) {
 }
 
 void SimCdDrive::Run(host::CdIoctl& call) {
+  Calls.push_back(call);
   call.result = 0;
   call.error = 0;
   switch (call.request) {

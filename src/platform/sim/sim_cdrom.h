@@ -31,6 +31,7 @@ class SimCdDrive : public host::CdDevice {
   bool TrayOpen() const { return trayOpen_; }
   bool HasDisc() const { return hasDisc_; }
   int OpenFailure = 0;        // errno that opening the device gives; 0 opens
+  std::vector<host::CdIoctl> Calls;  // every call run, as it was asked
   // Absolute frame where the play stands now, and the audio status as the kernel reports it.
   uint32_t Position();
   uint8_t AudioStatus();
