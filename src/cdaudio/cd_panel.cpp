@@ -52,7 +52,12 @@ struct PanelState {
   uint8_t display = Redraw;
   int marker = MarkerFirst;
   CdTime position;
+  bool discLoaded = false;  // at the last refresh
 };
+
+bool DiscLoaded() { return CdState.DiscPresent && !CdState.DoorOpen; }
+
+int FirstSelection() { return std::max<int>(CdTracks.FirstAudio, 1); }
 
 std::string TwoDigits(int n) {
   n = std::clamp(n, 0, 99);
@@ -129,6 +134,14 @@ void ShowPlaying(PanelState& p) {
 
 void UpdateCdPanel(PanelState& p) {
   p.position = CdPosition();
+  // A disc loaded while the panel is open is read as the panel reads one when it opens.
+  if (DiscLoaded() && !p.discLoaded) {
+    CdReadToc();
+    p.selected = FirstSelection();
+    p.display = Redraw;
+    p.position = CdPosition();
+  }
+  p.discLoaded = DiscLoaded();
   const int count = CdAudioTrackCount();
   if (count != p.shownCount) {
     ColourGrid();
@@ -254,7 +267,8 @@ void CdPanel() {
                       screens::CdPanelRow + screens::CdPanelHeight - 1, screens::CdPanel, screens::CdPanelLength, true);
   ui::CursorOff();
   PanelState p;
-  p.selected = CdState.Playing || CdState.Paused ? CdPosition().Track : std::max<int>(CdTracks.FirstAudio, 1);
+  p.selected = CdState.Playing || CdState.Paused ? CdPosition().Track : FirstSelection();
+  p.discLoaded = DiscLoaded();
   for (bool done = false; !done;) {
     ui::ClearClicks();  // the pacing delay of every input loop
     if (p.focus != p.previousFocus) DrawButtons(p);

@@ -174,9 +174,10 @@ TEST_F(CdAudioTest, TrayAndFailures) {
   EXPECT_TRUE(cdaudio::CdState.DoorOpen);
   EXPECT_FALSE(cdaudio::CdState.DiscPresent || cdaudio::CdState.Playing);
   EXPECT_EQ(CallsOf(CDROMSTOP), 1);  // the play was ended first
-  cdaudio::CdCloseTray();
+  cdaudio::CdCloseTray();  // the disc goes back in
   EXPECT_FALSE(Drive().TrayOpen());
-  EXPECT_FALSE(cdaudio::CdState.DoorOpen || cdaudio::CdState.DiscPresent);
+  EXPECT_FALSE(cdaudio::CdState.DoorOpen);
+  EXPECT_TRUE(cdaudio::CdState.DiscPresent);
 
   // A drive that stopped answering: no disc, and a play that fails leaves playing false.
   Drive().Insert(SimDisc::Audio(3, 60));

@@ -187,11 +187,24 @@ TEST_F(CdPanelTest, EjectShowsTheOpenTrayAndCloseAnEmptyOne) {
   EXPECT_EQ(m.Attr(15, 10), 0x7A);
   EXPECT_EQ(StateLine(), "              ");
 
+  Drive().Remove();  // the disc is taken off the tray
   Click(CloseCol, ButtonRow);
   Run();
   EXPECT_FALSE(Drive().TrayOpen());
   EXPECT_EQ(Cells(15, 10, 35), "-- NO CD PRESENT IN CD-ROM DRIVE --");
   EXPECT_EQ(m.Attr(15, 10), 0xFA);
+}
+
+TEST_F(CdPanelTest, ADiscLoadedWhileThePanelIsOpenIsRead) {
+  Drive().PutOnTray(SimDisc::Audio(3, 60));  // the table the panel reads is empty
+  Click(CloseCol, ButtonRow);
+  Run();
+  EXPECT_FALSE(Drive().TrayOpen());
+  EXPECT_EQ(TrackLine(), "Track : 01 of 03");
+  EXPECT_EQ(StateLine(), "<< STOPPED >> ");
+  EXPECT_EQ(NumberAttr(1), 0x4F);
+  EXPECT_EQ(NumberAttr(3), 0x7F);
+  EXPECT_EQ(NumberAttr(4), 0x70);
 }
 
 TEST_F(CdPanelTest, NoDiscAndNoAudio) {

@@ -81,13 +81,9 @@ bool PlayRange(const uint8_t* header, uint32_t& start, uint32_t& end) {
 }
 
 CdIoctl PlayMsf(uint32_t start, uint32_t end) {
+  const cdrom_msf0 from = MsfOf(start), to = MsfOf(end);
   CdIoctl c = Call(CDROMPLAYMSF);
-  c.msf.cdmsf_min0 = uint8_t(start / 4500);
-  c.msf.cdmsf_sec0 = uint8_t(start / 75 % 60);
-  c.msf.cdmsf_frame0 = uint8_t(start % 75);
-  c.msf.cdmsf_min1 = uint8_t(end / 4500);
-  c.msf.cdmsf_sec1 = uint8_t(end / 75 % 60);
-  c.msf.cdmsf_frame1 = uint8_t(end % 75);
+  c.msf = {from.minute, from.second, from.frame, to.minute, to.second, to.frame};
   return c;
 }
 
@@ -230,6 +226,12 @@ uint32_t RedBookOf(uint32_t frames) { return frames % 75 | (frames / 75 % 60) <<
 uint32_t FramesOf(uint32_t redBook) {
   return (redBook >> 16 & 0xFF) * 4500 + (redBook >> 8 & 0xFF) * 75 + (redBook & 0xFF);
 }
+
+cdrom_msf0 MsfOf(uint32_t frames) {
+  return {uint8_t(frames / 4500), uint8_t(frames / 75 % 60), uint8_t(frames % 75)};
+}
+
+uint32_t FramesOf(const cdrom_msf0& msf) { return msf.minute * 4500u + msf.second * 75u + msf.frame; }
 
 std::optional<CdIoctl> NextCdIoctl(const uint8_t* header, const uint8_t* block, const std::vector<CdIoctl>& answered) {
   std::vector<CdIoctl> plan = Plan(header, block, answered);

@@ -47,8 +47,11 @@ std::optional<CdIoctl> NextCdIoctl(const uint8_t* header, const uint8_t* block, 
 // is remembered for the audio status.
 void BuildCdReply(uint8_t* header, uint8_t* block, const std::vector<CdIoctl>& answered, CdPlayMemory& memory);
 
-// Red Book dwords (frame, second, minute, 0 from the lowest byte) and frame counts.
+// Red Book dwords (frame, second, minute, 0 from the lowest byte), the kernel's MSF addresses
+// and absolute frame counts (75 a second, 00:02:00 is frame 150).
 uint32_t RedBookOf(uint32_t frames);
 uint32_t FramesOf(uint32_t redBook);
+cdrom_msf0 MsfOf(uint32_t frames);
+uint32_t FramesOf(const cdrom_msf0& msf);
 
 }  // namespace platform::host

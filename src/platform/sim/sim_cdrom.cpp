@@ -4,19 +4,12 @@
 
 namespace platform::sim {
 
+using host::FramesOf;
+using host::MsfOf;
+
 namespace {
 
 constexpr uint32_t FirstTrackStart = 150;  // 00:02:00
-
-cdrom_msf0 Msf(uint32_t frames) {
-  cdrom_msf0 m{};
-  m.minute = uint8_t(frames / 4500);
-  m.second = uint8_t(frames / 75 % 60);
-  m.frame = uint8_t(frames % 75);
-  return m;
-}
-
-uint32_t Frames(uint8_t minute, uint8_t second, uint8_t frame) { return minute * 4500u + second * 75u + frame; }
 
 }  // namespace
 
@@ -27,9 +20,14 @@ SimDisc SimDisc::Audio(int count, int seconds, bool dataTrack1) {
 }
 
 void SimCdDrive::Insert(SimDisc disc) {
+  PutOnTray(std::move(disc));
+  trayOpen_ = false;
+}
+
+void SimCdDrive::PutOnTray(SimDisc disc) {
   disc_ = std::move(disc);
   hasDisc_ = true;
-  trayOpen_ = false;
+  trayOpen_ = true;
   changed_ = true;
   state_ = State::Idle;
   from_ = end_ = FirstTrackStart;
@@ -37,7 +35,6 @@ void SimCdDrive::Insert(SimDisc disc) {
 
 void SimCdDrive::Remove() {
   hasDisc_ = false;
-  trayOpen_ = false;
   changed_ = true;
   state_ = State::Idle;
 }
@@ -91,14 +88,14 @@ void SimCdDrive::SubChannel(host::CdIoctl& call) {
   q.cdsc_ctrl = disc_.tracks[track].data ? CDROM_DATA_TRACK : 0;
   q.cdsc_trk = uint8_t(track + 1);
   q.cdsc_ind = 1;
-  q.cdsc_absaddr.msf = Msf(at);
-  q.cdsc_reladdr.msf = Msf(at - TrackStart(track));
+  q.cdsc_absaddr.msf = MsfOf(at);
+  q.cdsc_reladdr.msf = MsfOf(at - TrackStart(track));
 }
 
 void SimCdDrive::Play(host::CdIoctl& call) {
   const cdrom_msf& m = call.msf;
-  const uint32_t start = Frames(m.cdmsf_min0, m.cdmsf_sec0, m.cdmsf_frame0);
-  uint32_t end = Frames(m.cdmsf_min1, m.cdmsf_sec1, m.cdmsf_frame1);
+  const uint32_t start = FramesOf({m.cdmsf_min0, m.cdmsf_sec0, m.cdmsf_frame0});
+  uint32_t end = FramesOf({m.cdmsf_min1, m.cdmsf_sec1, m.cdmsf_frame1});
   const uint32_t leadOut = TrackStart(disc_.tracks.size());
   if (start < FirstTrackStart || start >= leadOut || end <= start) return Fail(call, EINVAL);
   if (disc_.tracks[TrackAt(start)].data) return Fail(call, EIO);  // the drive plays no data
@@ -121,14 +118,12 @@ void SimCdDrive::Run(host::CdIoctl& call) {
       call.result = changed_ ? 1 : 0;
       changed_ = false;
       return;
-    case CDROMEJECT:
+    case CDROMEJECT:  // the disc comes out on the tray
       trayOpen_ = true;
-      hasDisc_ = false;  // the disc goes out with the tray
-      changed_ = true;
       state_ = State::Idle;
       return;
     case CDROMCLOSETRAY:
-      // A tray closes empty unless a test put a disc in (Insert closes it itself).
+      if (trayOpen_) changed_ = true;
       trayOpen_ = false;
       return;
     default:
@@ -157,7 +152,7 @@ void SimCdDrive::Run(host::CdIoctl& call) {
           e.cdte_format != CDROM_MSF) return Fail(call, EINVAL);
       e.cdte_adr = 1;
       e.cdte_ctrl = index < disc_.tracks.size() && disc_.tracks[index].data ? CDROM_DATA_TRACK : 0;
-      e.cdte_addr.msf = Msf(TrackStart(index));
+      e.cdte_addr.msf = MsfOf(TrackStart(index));
       return;
     }
     case CDROMSUBCHNL: return SubChannel(call);

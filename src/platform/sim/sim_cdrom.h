@@ -26,8 +26,9 @@ class SimCdDrive : public host::CdDevice {
  public:
   explicit SimCdDrive(Timer& clock) : clock_(clock) {}
 
-  void Insert(SimDisc disc);  // the tray closes with the disc in it
-  void Remove();              // empty, tray closed
+  void Insert(SimDisc disc);     // the tray closes with the disc in it
+  void PutOnTray(SimDisc disc);  // the tray stands open with the disc on it
+  void Remove();                 // the disc is taken away; the tray stays as it is
   bool TrayOpen() const { return trayOpen_; }
   bool HasDisc() const { return hasDisc_; }
   int OpenFailure = 0;        // errno that opening the device gives; 0 opens
