@@ -7,7 +7,6 @@
 #include "platform/absent.h"
 #include "platform/cp437.h"
 #include "platform/host/cdrom_mscdex.h"
-#include "platform/sim/sim_cdrom.h"
 #include "platform/sim/faulty_dos.h"
 #include "platform/vga.h"
 
