@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "cdaudio/mscdex.h"
 #include "config/config_rec.h"
 #include "config/doom_cfg.h"
 #include "config/fonts.h"
@@ -193,6 +194,7 @@ void StartUp() {
   ui::MouseInit();
   ui::VideoInit();
   ui::DocumentationProc = launch::ShowDocs;
+  cdaudio::CdInit();
   CheckPath();
   AllocMem();
   DetectMouse();

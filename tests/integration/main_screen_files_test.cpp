@@ -213,7 +213,7 @@ TEST_F(MainScreenTest, HotkeysReachTheirButtons) {
               {20, item::Terminal, "is not available yet."},
               {46, item::Configure, "Page 1 of 3"},
               {18, item::External, "Select External Utility to run..."},
-              {19, item::CdRom, "is not available yet."}};
+              {19, item::CdRom, "You need to have MSCDEX loaded"}};
   Click(52, 23, true);  // the EXIT button's alternate: the DOS shell
   Run();
   ASSERT_EQ(m.execCalls.size(), 1u);

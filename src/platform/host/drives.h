@@ -17,6 +17,7 @@ struct DriveMap {
   std::string root;       // host directory
   bool cdrom = false;     // media descriptor 0
   bool readOnly = false;  // writes fail with access denied
+  std::string cdromDevice = {};  // the drive's audio device, e.g. /dev/sr0; MSCDEX serves it
 };
 
 struct DosSetup {

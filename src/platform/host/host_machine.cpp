@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/absent.h"
+#include "platform/host/cdrom_linux.h"
 #include "platform/host/terminal.h"
 
 namespace platform::host {
@@ -59,7 +60,7 @@ std::string ExpandHome(const std::string& path, const std::string& home) {
   return path;
 }
 
-// "dir cdrom" / "dir readonly": the directory and its options.
+// "dir cdrom" / "dir cdrom /dev/sr0" / "dir readonly": the directory and its options.
 DriveMap ParseDrive(char letter, const std::string& value, const std::string& home) {
   DriveMap d;
   d.letter = letter;
@@ -68,10 +69,14 @@ DriveMap ParseDrive(char letter, const std::string& value, const std::string& ho
     size_t sp = rest.find_last_of(" \t");
     if (sp == std::string::npos) break;
     std::string word = Lower(rest.substr(sp + 1));
+    std::string before = Trim(rest.substr(0, sp));
+    size_t sp2 = before.find_last_of(" \t");
     if (word == "cdrom") d.cdrom = true;
     else if (word == "readonly") d.readOnly = true;
+    else if (word[0] == '/' && d.cdromDevice.empty() && sp2 != std::string::npos && Lower(before.substr(sp2 + 1)) == "cdrom")
+      d.cdromDevice = rest.substr(sp + 1);  // the device follows "cdrom"
     else break;
-    rest = Trim(rest.substr(0, sp));
+    rest = before;
   }
   d.root = ExpandHome(rest, home);
   return d;
@@ -279,7 +284,7 @@ struct HostMachine::Impl {
   HostTimer timer{terminal};
   std::unique_ptr<ChildRunner> exec;
   NoSerial serial;
-  NoCdRom cdrom;
+  std::unique_ptr<CdRom> cdrom;
 };
 
 HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
@@ -312,6 +317,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (std::string error = PrepareDos(config, arguments, DataSource(), setup); !error.empty())
     StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + error);
   impl_->dos = std::make_unique<DriveDos>(setup);
+  impl_->cdrom = MakeHostCdRom(setup.drives);
   std::string programDir = setup.programPath.substr(0, setup.programPath.rfind('\\'));
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
@@ -342,7 +348,7 @@ Timer& HostMachine::timer() { return impl_->timer; }
 Speaker& HostMachine::speaker() { return impl_->terminal; }
 Exec& HostMachine::exec() { return *impl_->exec; }
 Serial& HostMachine::serial() { return impl_->serial; }
-CdRom& HostMachine::cdrom() { return impl_->cdrom; }
+CdRom& HostMachine::cdrom() { return *impl_->cdrom; }
 
 void HostMachine::Terminate(int code) {
   impl_->terminal.Stop(true);

@@ -7,6 +7,7 @@
 
 #include "platform/absent.h"
 #include "platform/cp437.h"
+#include "platform/host/cdrom_mscdex.h"
 #include "platform/sim/faulty_dos.h"
 #include "platform/vga.h"
 
@@ -67,17 +68,30 @@ class SimVideo : public Video {
   uint8_t dac_[256][3]{};
 };
 
-// Keyboard and mouse from one script of keys and mouse events.
+// A stretch of virtual time in which the user does nothing.
+struct Idle {
+  uint64_t ms;
+  uint64_t until = 0;  // set when the stretch reaches the head of the script
+  bool started = false;
+};
+
+// Keyboard and mouse from one script of keys, mouse events and idle stretches.
 class SimInput : public Keyboard, public Mouse {
  public:
   explicit SimInput(bool hasMouse) : hasMouse_(hasMouse) {}
 
-  std::deque<std::variant<Key, MouseEvent>> script;
+  std::deque<std::variant<Key, MouseEvent, Idle>> script;
+  uint64_t now = 0;  // the virtual clock, in milliseconds
+  int waits = 0;     // WaitInput calls
 
   bool KeyPressed() override {
     // A look that lets a button change happen is over before the next key shows.
     if (DeliverMouse()) {
       idlePolls_ = 0;
+      return false;
+    }
+    if (IdleAhead()) {
+      if (++idlePolls_ > kIdlePollLimit) throw OutOfInput{};
       return false;
     }
     if (!script.empty()) {
@@ -88,6 +102,7 @@ class SimInput : public Keyboard, public Mouse {
     return false;
   }
   Key ReadKey() override {
+    while (IdleAhead()) now = std::get<Idle>(script.front()).until;  // waits the stretch out
     while (!script.empty() && std::holds_alternative<MouseEvent>(script.front())) DeliverMouse();
     if (script.empty()) throw OutOfInput{};
     idlePolls_ = 0;
@@ -109,10 +124,31 @@ class SimInput : public Keyboard, public Mouse {
     }
     return keys;
   }
-  bool WaitInput(int) override {
+  bool WaitInput(int timeoutMs) override {
+    ++waits;
     if (script.empty()) throw OutOfInput{};
+    if (IdleAhead()) {
+      const uint64_t until = std::get<Idle>(script.front()).until;
+      now = timeoutMs < 0 ? until : std::min(until, now + uint64_t(timeoutMs));
+      idlePolls_ = 0;
+      if (IdleAhead()) return false;
+    }
     DeliverMouse();
-    return true;
+    return !script.empty();
+  }
+
+  // True while an idle stretch at the head of the script lasts; ended ones leave the script.
+  bool IdleAhead() {
+    while (!script.empty() && std::holds_alternative<Idle>(script.front())) {
+      Idle& idle = std::get<Idle>(script.front());
+      if (!idle.started) {
+        idle.started = true;
+        idle.until = now + idle.ms;
+      }
+      if (now < idle.until) return true;
+      script.pop_front();
+    }
+    return false;
   }
 
   // Events at the head of the script reach the handler, as the driver's interrupt would.
@@ -120,6 +156,7 @@ class SimInput : public Keyboard, public Mouse {
   // the button down before it goes up again, as it would with a real hand on the mouse.
   // True when a button changed.
   bool DeliverMouse() {
+    if (IdleAhead()) return false;
     while (!script.empty() && std::holds_alternative<MouseEvent>(script.front())) {
       MouseEvent e = std::get<MouseEvent>(script.front());
       script.pop_front();
@@ -171,12 +208,11 @@ class SimTimer : public Timer {
  public:
   explicit SimTimer(SimInput& input) : input_(input) {}
   void Delay(int ms) override {
-    if (ms > 0) now_ += uint64_t(ms);
+    if (ms > 0) input_.now += uint64_t(ms);
     input_.DeliverMouse();
   }
-  uint32_t TickCount() override { return uint32_t(now_ * 182 / 10000); }
-  uint64_t Milliseconds() override { return now_; }
-  uint64_t now_ = 0;
+  uint32_t TickCount() override { return uint32_t(input_.now * 182 / 10000); }
+  uint64_t Milliseconds() override { return input_.now; }
 
  private:
   SimInput& input_;
@@ -275,7 +311,8 @@ struct SimMachine::Impl {
   SimSpeaker speaker{video};
   std::unique_ptr<Exec> exec;
   NoSerial serial;
-  NoCdRom cdrom;
+  SimCdDrive* cdDrive = nullptr;  // owned by cdrom
+  std::unique_ptr<CdRom> cdrom;
   explicit Impl(bool mouse) : input(mouse) {}
 };
 
@@ -285,6 +322,15 @@ SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(option
       std::make_unique<host::DriveDos>(MakeSetup(options, impl_->root)));
   if (options.hostExec) impl_->exec = std::make_unique<host::ChildRunner>(*impl_->dos, options.programs);
   else impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos, impl_->input);
+  if (options.cdAudioDrive != 0) {
+    auto drive = std::make_unique<SimCdDrive>(impl_->timer);
+    impl_->cdDrive = drive.get();
+    std::vector<host::CdAudioDrive> drives;
+    drives.push_back({options.cdAudioDrive, std::move(drive)});
+    impl_->cdrom = std::make_unique<host::MscdexCdRom>(std::move(drives));
+  } else {
+    impl_->cdrom = std::make_unique<NoCdRom>();
+  }
   Install(this);
   const std::string& dir = options.currentDir;
   if (!dir.empty()) {
@@ -317,7 +363,11 @@ Timer& SimMachine::timer() { return impl_->timer; }
 Speaker& SimMachine::speaker() { return impl_->speaker; }
 Exec& SimMachine::exec() { return *impl_->exec; }
 Serial& SimMachine::serial() { return impl_->serial; }
-CdRom& SimMachine::cdrom() { return impl_->cdrom; }
+CdRom& SimMachine::cdrom() { return *impl_->cdrom; }
+SimCdDrive& SimMachine::CdDrive() {
+  if (impl_->cdDrive == nullptr) std::abort();  // the machine was made without one
+  return *impl_->cdDrive;
+}
 
 void SimMachine::Terminate(int code) { throw Terminated{code}; }
 
@@ -333,6 +383,7 @@ void SimMachine::PushText(const std::string& text) {
   for (unsigned char c : text) PushKey(c, 0);
 }
 void SimMachine::PushMouse(const MouseEvent& event) { impl_->input.script.emplace_back(event); }
+void SimMachine::PushIdle(uint64_t ms) { impl_->input.script.emplace_back(Idle{ms}); }
 void SimMachine::Click(int col, int row, bool right) {
   uint16_t button = right ? mousebtn::Right : mousebtn::Left;
   PushMouse({right ? mouseev::RightDown : mouseev::LeftDown, button, col, row});
@@ -353,7 +404,8 @@ uint8_t SimMachine::Attr(int col, int row) const {
   return impl_->video.TextMemory()[((row - 1) * ScreenCols + col - 1) * 2 + 1];
 }
 std::string SimMachine::Screen() const { return ScreenOf(impl_->video.TextMemory()); }
-uint64_t SimMachine::Now() const { return impl_->timer.now_; }
+uint64_t SimMachine::Now() const { return impl_->input.now; }
+int SimMachine::WaitCount() const { return impl_->input.waits; }
 std::vector<std::pair<int, int>> SimMachine::Tones() const { return impl_->speaker.tones; }
 std::string SimMachine::ScreenAtTone(size_t index) const {
   return index < impl_->speaker.screens.size() ? impl_->speaker.screens[index] : std::string();

@@ -15,6 +15,7 @@
 #include "platform/host/drives.h"
 #include "platform/machine.h"
 #include "platform/sim/faulty_dos.h"
+#include "platform/sim/sim_cdrom.h"
 
 namespace platform::sim {
 
@@ -30,6 +31,7 @@ struct SimOptions {
   std::vector<std::string> arguments;
   std::vector<char> extraDrives;  // more drives on temp dirs besides C:
   std::vector<char> cdromDrives;  // drives on temp dirs reported as CD-ROM
+  char cdAudioDrive = 0;          // MSCDEX serves a simulated drive with this letter; 0: no MSCDEX
   bool mouse = true;              // a mouse driver answers
   std::string currentDir = "C:\\QX";  // created on C:
   std::vector<std::pair<std::string, std::string>> environment;  // set over COMSPEC and PATH
@@ -67,6 +69,7 @@ class SimMachine : public Machine {
   void PushScan(uint8_t scan);             // an extended key: character 0
   void PushText(const std::string& text);  // plain characters
   void PushMouse(const MouseEvent& event);
+  void PushIdle(uint64_t ms);              // the user does nothing for that long
   void Click(int col, int row, bool right = false);  // press and release
   size_t PendingInput() const;
 
@@ -78,6 +81,8 @@ class SimMachine : public Machine {
   std::string Screen() const;  // all 25 rows in UTF-8, one per line
 
   uint64_t Now() const;              // virtual milliseconds
+  int WaitCount() const;             // the program's waits for input (WaitInput)
+  SimCdDrive& CdDrive();             // the drive of SimOptions::cdAudioDrive
   std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
   std::string ScreenAtTone(size_t index) const;    // the screen shown when that tone sounded
   int PresentCount() const;
