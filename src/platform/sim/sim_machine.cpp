@@ -226,7 +226,7 @@ struct SimMachine::Impl {
   SimTimer timer{input};
   SimSpeaker speaker;
   std::unique_ptr<SimExec> exec;
-  NoSerial serial;
+  host::SerialBus serial;
   NoCdRom cdrom;
   explicit Impl(bool mouse) : input(mouse) {}
 };
@@ -308,6 +308,13 @@ std::string SimMachine::Screen() const {
   for (int r = 1; r <= ScreenRows; ++r) s += RowUtf8(r) + "\n";
   return s;
 }
+SimLine& SimMachine::AttachLine(int port) {
+  auto line = std::make_unique<SimLine>();
+  SimLine& far = *line;
+  impl_->serial.Connect(port, std::move(line));
+  return far;
+}
+
 uint64_t SimMachine::Now() const { return impl_->timer.now_; }
 std::vector<std::pair<int, int>> SimMachine::Tones() const { return impl_->speaker.tones; }
 int SimMachine::PresentCount() const { return impl_->video.presents_; }

@@ -14,6 +14,7 @@
 #include "platform/host/drives.h"
 #include "platform/machine.h"
 #include "platform/sim/faulty_dos.h"
+#include "platform/sim/sim_line.h"
 
 namespace platform::sim {
 
@@ -71,6 +72,9 @@ class SimMachine : public Machine {
   uint8_t Char(int col, int row) const;
   uint8_t Attr(int col, int row) const;
   std::string Screen() const;  // all 25 rows in UTF-8, one per line
+
+  // A UART on COMn (1..4) wired to a scripted far end; without one a port is absent.
+  SimLine& AttachLine(int port);
 
   uint64_t Now() const;              // virtual milliseconds
   std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
