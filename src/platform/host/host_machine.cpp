@@ -147,6 +147,14 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
       config.programDir = value;
     } else if (section == "qx" && Lower(key) == "runner") {
       config.runner = value;
+    } else if (section == "serial" && key.size() == 4 && Lower(key.substr(0, 3)) == "com" && key[3] >= '1' &&
+               key[3] <= '4') {
+      const std::string spec = ExpandHome(value, home);
+      if (std::string why = LineSpecError(spec); !why.empty() && config.error.empty())
+        config.error = key + " = " + value + ": " + why;
+      config.serial.ports[size_t(key[3] - '0')] = spec;
+    } else if (section == "phonebook") {
+      config.serial.phonebook.emplace_back(key, value);
     } else if (section == "environment") {
       std::string name = key;
       for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -271,7 +279,7 @@ struct HostMachine::Impl {
   std::unique_ptr<DriveDos> dos;
   HostTimer timer{terminal};
   HostExec exec;
-  NoSerial serial;
+  SerialBus serial;
   NoCdRom cdrom;
 };
 
@@ -300,6 +308,8 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (dir.empty()) dir = "C:\\";
   impl_->dos->SetCurrentDrive(dir[0] - 'A');
   impl_->dos->ChangeDir(dir);
+  ConnectLines(impl_->serial, config.serial);
+  impl_->terminal.SetWaitSource(&impl_->serial);
   Install(this);
   signalTerminal = &impl_->terminal;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, OnFatalSignal);

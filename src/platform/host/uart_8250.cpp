@@ -280,8 +280,9 @@ void SerialBus::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
 }
 
 std::string SerialBus::TakeLineNotice(int port) {
+  if (port < 1 || port > 4) return {};
   Uart8250* u = Port(port);
-  return u ? u->TakeNotice() : std::string();
+  return u ? u->TakeNotice() : "COM" + std::to_string(port) + " has no line: map it under [serial] in qx.conf";
 }
 
 }  // namespace platform::host

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/serial_wait.h"
 #include "platform/serial.h"
 
 namespace platform::host {
@@ -91,7 +92,7 @@ class Uart8250 {
 
 // The machine's serial ports: COM1..COM4 at 3F8h/2F8h/3E8h/2E8h on IRQ 4/3/4/3. A port with
 // no line is absent: its registers read FFh and its BIOS table entry is 0.
-class SerialBus : public Serial {
+class SerialBus : public Serial, public WaitSource {
  public:
   SerialBus();
   void Connect(int port, std::unique_ptr<LineBackend> line);
@@ -107,8 +108,8 @@ class SerialBus : public Serial {
   std::string TakeLineNotice(int port) override;
 
   // For a wait: what the lines want watched; and after it, true when a handler ran.
-  void Watch(std::vector<pollfd>& fds, int& timeoutMs);
-  bool Serve();
+  void Watch(std::vector<pollfd>& fds, int& timeoutMs) override;
+  bool Serve() override;
 
  private:
   Uart8250* At(uint16_t ioPort, int& reg);
