@@ -44,8 +44,8 @@ void TextArea() {
 }
 
 // What the platform knows about a line that failed, in a message box.
-void ShowLineNotice(int port) {
-  std::string notice = platform::Current().serial().TakeLineNotice(port);
+void ShowLineNotice() {
+  std::string notice = platform::Current().serial().TakeLineNotice(Port.port);
   if (notice.empty()) return;
   if (notice.size() > 78) notice.resize(78);
   config::MessageBox(notice);
@@ -77,11 +77,11 @@ bool DrawReceived() {
   return !text.empty();
 }
 
-void Session(const PortSettings& s) {
+void Session() {
   auto& keyboard = platform::keyboard();
   for (;;) {
     const bool received = DrawReceived();
-    ShowLineNotice(s.port);
+    ShowLineNotice();
     if (!keyboard.KeyPressed()) {
       if (!received) keyboard.WaitInput(kIdleWaitMs);
       continue;
@@ -111,11 +111,11 @@ void Terminal() {
   if (opened) {
     ui::WriteLine("Serial port opened, VeriZiv ready.");
     if (!SerialCarrier()) SerialSendText(config::ConfigRec.ModemInit + "\r", kCharDelayMs, 0);
-    Session(s);
+    Session();
     SerialClose(false);
   } else {
     ui::WriteLine("Cannot open serial port.");
-    ShowLineNotice(s.port);
+    ShowLineNotice();
   }
   SerialRelease();
   ui::CursorOff();

@@ -203,7 +203,8 @@ TEST_F(MainScreenTest, HotkeysReachTheirButtons) {
     Scan(k.scan);
     Run();
     EXPECT_EQ(State().FocusItem, 19 + k.offset) << int(k.scan);
-    EXPECT_TRUE(ScreenHas("is not available yet.")) << int(k.scan);
+    // The terminal is there; on a machine without serial lines it says why it cannot open one.
+    EXPECT_TRUE(ScreenHas(k.offset == item::Terminal ? "has no line" : "is not available yet.")) << int(k.scan);
   }
   Click(52, 23, true);  // the EXIT button's alternate: the DOS shell
   Run();

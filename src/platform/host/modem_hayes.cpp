@@ -165,11 +165,10 @@ void SoftModem::Execute(const std::string& line) {
         state_ = State::Online;
         return Say(Result::Connect);
       case 'D': {
-        size_t k = i;
-        while (k < line.size() && (line[k] == 'T' || line[k] == 'P' || line[k] == ' ')) ++k;
-        std::string number;
-        for (size_t j = k; j < line.size(); ++j)
-          if (line[j] != ' ' && line[j] != ';') number.push_back(line[j]);
+        if (i < line.size() && (line[i] == 'T' || line[i] == 'P')) ++i;  // tone or pulse: all the same
+        std::string number = line.substr(i);
+        while (!number.empty() && (number.back() == ' ' || number.back() == ';')) number.pop_back();
+        number.erase(0, number.find_first_not_of(' '));
         return Dial(number);
       }
       default: return Say(Result::Error);
@@ -211,7 +210,9 @@ void SoftModem::Dial(const std::string& number) {
   const std::string target = Lookup(number);
   std::string why;
   if (connected_) return Say(Result::Error);  // one call at a time
-  if (target.empty() || (dialFd_ = ConnectTcp(target, why)) < 0) return Say(Result::NoCarrier);
+  if (target.empty()) return Say(Result::NoCarrier);
+  if ((dialFd_ = ConnectTcp(target, why)) < 0)
+    return Say(why == std::strerror(ECONNREFUSED) ? Result::Busy : Result::NoCarrier);
   state_ = State::Dialing;
   dialDeadline_ = MonotonicMs() + uint64_t(s_[7]) * 1000;
 }

@@ -311,8 +311,12 @@ std::string SimMachine::Screen() const {
 SimLine& SimMachine::AttachLine(int port) {
   auto line = std::make_unique<SimLine>();
   SimLine& far = *line;
-  impl_->serial.Connect(port, std::move(line));
+  AttachLine(port, std::move(line));
   return far;
+}
+
+void SimMachine::AttachLine(int port, std::unique_ptr<host::LineBackend> line) {
+  impl_->serial.Connect(port, std::move(line));
 }
 
 uint64_t SimMachine::Now() const { return impl_->timer.now_; }
