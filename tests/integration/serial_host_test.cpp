@@ -15,6 +15,7 @@
 #include <string>
 
 #include "comm/serial_port.h"
+#include "platform/host/host_machine.h"
 #include "platform/host/modem_hayes.h"
 #include "platform/host/serial_host.h"
 #include "platform/host/serial_tcp.h"
@@ -130,6 +131,21 @@ TEST(SerialDevice, AMissingDeviceMakesTheOpenFailWithItsReason) {
   EXPECT_FALSE(comm::SerialOpen(1, 9600, 'N', 8, 1));
   EXPECT_EQ(sim.serial().TakeLineNotice(1), "/dev/qx-no-such-tty: No such file or directory");
   comm::SerialRelease();
+}
+
+TEST(SerialConfig, QxConfMapsPortsAndNamesNumbers) {
+  using platform::host::ParseHostConfig;
+  const auto c = ParseHostConfig("[serial]\nCOM1 = modem 5000\ncom3 = tcp:bbs.example.org:23\nCOM4 = ~/line\n"
+                                 "COM5 = modem\n[phonebook]\nThe BBS = bbs.example.org:2323\n", "/home/u");
+  EXPECT_EQ(c.error, "");
+  EXPECT_EQ(c.serial.ports[1], "modem 5000");
+  EXPECT_EQ(c.serial.ports[2], "");
+  EXPECT_EQ(c.serial.ports[3], "tcp:bbs.example.org:23");
+  EXPECT_EQ(c.serial.ports[4], "/home/u/line");
+  ASSERT_EQ(c.serial.phonebook.size(), 1u);
+  EXPECT_EQ(c.serial.phonebook[0], (std::pair<std::string, std::string>{"The BBS", "bbs.example.org:2323"}));
+  EXPECT_EQ(ParseHostConfig("[serial]\nCOM2 = ttyS1\n", "/").error,
+            "COM2 = ttyS1: not a device path, modem, tcp:host:port or listen:port");
 }
 
 TEST(SerialConfig, LineSpecs) {

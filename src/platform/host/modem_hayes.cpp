@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint64_t kRingEveryMs = 3000, kRingLengthMs = 1000;
 constexpr int kRingsBeforeGivingUp = 10;
+constexpr size_t kSaidLimit = 4096;  // what waits for a program that does not read (rings, echo)
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -63,7 +64,7 @@ void SoftModem::Say(Result result) {
   static const char* const kText[] = {"OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "", "", "BUSY"};
   std::string text = verbose_ ? std::string("\r\n") + kText[int(result)] + "\r\n"
                               : std::to_string(int(result)) + "\r";
-  toDte_.insert(toDte_.end(), text.begin(), text.end());
+  if (toDte_.size() < kSaidLimit) toDte_.insert(toDte_.end(), text.begin(), text.end());
 }
 
 void SoftModem::SetControl(bool dtr, bool) {
@@ -104,7 +105,7 @@ void SoftModem::Write(uint8_t byte) {
     Say(Result::NoCarrier);
     return;
   }
-  if (echo_) toDte_.push_back(byte);
+  if (echo_ && toDte_.size() < kSaidLimit) toDte_.push_back(byte);
   if (byte == s_[3]) {
     const std::string line = Upper(line_);
     line_.clear();
