@@ -317,6 +317,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
 }
 
 HostMachine::~HostMachine() {
+  impl_->terminal.SetWaitSource(nullptr);
   impl_->terminal.Stop(true);
   signalTerminal = nullptr;
   Install(nullptr);

@@ -271,7 +271,7 @@ void SoftModem::Arm(uint64_t at, int& timeoutMs) const {
 void SoftModem::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
   if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
   if (dialFd_ >= 0) fds.push_back({dialFd_, POLLOUT, 0});
-  if (callerFd_ >= 0) fds.push_back({callerFd_, POLLIN, 0});  // the caller giving up
+  if (callerFd_ >= 0) fds.push_back({callerFd_, POLLRDHUP, 0});  // the caller giving up
   if (connected_ && state_ == State::Online) stream_.Watch(fds);
   else if (connected_) fds.push_back({stream_.fd(), POLLRDHUP, 0});
   Arm(escapeAt_, timeoutMs);

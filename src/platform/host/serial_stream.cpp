@@ -17,6 +17,7 @@ LineStream::~LineStream() { Close(); }
 void LineStream::Adopt(int fd) {
   Close();
   fd_ = fd;
+  socket_ = true;
   error_.clear();
   if (fd_ >= 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
@@ -46,8 +47,11 @@ bool LineStream::Flush() {
     uint8_t chunk[512];
     size_t n = 0;
     for (auto it = out_.begin(); it != out_.end() && n < sizeof chunk; ++it) chunk[n++] = *it;
-    const ssize_t w = ::send(fd_, chunk, n, MSG_NOSIGNAL | MSG_DONTWAIT);
-    const ssize_t done = w >= 0 ? w : (errno == ENOTSOCK ? ::write(fd_, chunk, n) : -1);
+    ssize_t done = socket_ ? ::send(fd_, chunk, n, MSG_NOSIGNAL) : ::write(fd_, chunk, n);
+    if (done < 0 && socket_ && errno == ENOTSOCK) {
+      socket_ = false;  // a tty
+      done = ::write(fd_, chunk, n);
+    }
     if (done < 0) {
       if (errno == EAGAIN || errno == EINTR) return true;
       error_ = std::strerror(errno);

@@ -38,6 +38,7 @@ class LineStream {
  private:
   bool Flush();
   int fd_ = -1;
+  bool socket_ = true;  // until a send says otherwise
   std::deque<uint8_t> in_, out_;
   std::string error_;
 };

@@ -6,11 +6,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform::host {
+
+namespace {
+constexpr int kLinesEveryMs = 500;
+}
 
 unsigned SpeedConstant(int speed) {
   struct Entry {
@@ -124,8 +129,11 @@ uint8_t TtyLine::TakeErrors() {
   return bits;
 }
 
-void TtyLine::Watch(std::vector<pollfd>& fds, int&) {
-  if (!gone_) stream_.Watch(fds);
+void TtyLine::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
+  if (gone_) return;
+  stream_.Watch(fds);
+  // A change of the modem lines wakes no poll: look at them twice a second.
+  if (modemLines_) timeoutMs = timeoutMs < 0 ? kLinesEveryMs : std::min(timeoutMs, kLinesEveryMs);
 }
 
 void TtyLine::Pump() {

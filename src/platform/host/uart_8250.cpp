@@ -24,7 +24,7 @@ bool Uart8250::Present() {
   if (attached_) return true;
   std::string why;
   attached_ = line_->Attach(why);
-  if (!attached_ && why != notice_) notice_ = why;
+  if (!attached_) notice_ = why;
   if (attached_) {
     notice_.clear();
     Reconfigure();
