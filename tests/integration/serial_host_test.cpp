@@ -148,13 +148,13 @@ TEST(SerialConfig, QxConfMapsPortsAndNamesNumbers) {
             "COM2 = ttyS1: not a device path, modem, tcp:host:port or listen:port");
 }
 
-TEST(SerialConfig, LineSpecs) {
-  using platform::host::LineSpecError;
+TEST(SerialConfig, LineValues) {
+  using platform::host::LineValueError;
   for (const char* good : {"/dev/ttyUSB0", "modem", "modem 5000", "modem 127.0.0.1:5000", "tcp:localhost:23",
                            "listen:2323", "listen:127.0.0.1:2323"})
-    EXPECT_EQ(LineSpecError(good), "") << good;
+    EXPECT_EQ(LineValueError(good), "") << good;
   for (const char* bad : {"ttyS0", "modem x", "tcp:nohost", "listen:", "listen:abc", "COM1"})
-    EXPECT_NE(LineSpecError(bad), "") << bad;
+    EXPECT_NE(LineValueError(bad), "") << bad;
   EXPECT_EQ(platform::host::SpeedConstant(110), unsigned(B110));
   EXPECT_EQ(platform::host::SpeedConstant(115200 / 1047), unsigned(B110));
   EXPECT_EQ(platform::host::SpeedConstant(56000), unsigned(B57600));

@@ -149,10 +149,10 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
       config.runner = value;
     } else if (section == "serial" && key.size() == 4 && Lower(key.substr(0, 3)) == "com" && key[3] >= '1' &&
                key[3] <= '4') {
-      const std::string spec = ExpandHome(value, home);
-      if (std::string why = LineSpecError(spec); !why.empty() && config.error.empty())
+      const std::string mapped = ExpandHome(value, home);
+      if (std::string why = LineValueError(mapped); !why.empty() && config.error.empty())
         config.error = key + " = " + value + ": " + why;
-      config.serial.ports[size_t(key[3] - '0')] = spec;
+      config.serial.ports[size_t(key[3] - '0')] = mapped;
     } else if (section == "phonebook") {
       config.serial.phonebook.emplace_back(key, value);
     } else if (section == "environment") {

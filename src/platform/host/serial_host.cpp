@@ -18,27 +18,27 @@ bool PortOrAddress(const std::string& where) {
 
 }  // namespace
 
-std::string LineSpecError(const std::string& spec) {
+std::string LineValueError(const std::string& value) {
   std::string host, port;
-  if (spec == "modem") return {};
-  if (StartsWith(spec, "modem ")) return PortOrAddress(spec.substr(6)) ? "" : "modem takes a port to listen on";
-  if (StartsWith(spec, "tcp:")) return SplitHostPort(spec.substr(4), host, port) ? "" : "tcp: needs host:port";
-  if (StartsWith(spec, "listen:")) return PortOrAddress(spec.substr(7)) ? "" : "listen: needs a port";
-  if (StartsWith(spec, "/")) return {};
+  if (value == "modem") return {};
+  if (StartsWith(value, "modem ")) return PortOrAddress(value.substr(6)) ? "" : "modem takes a port to listen on";
+  if (StartsWith(value, "tcp:")) return SplitHostPort(value.substr(4), host, port) ? "" : "tcp: needs host:port";
+  if (StartsWith(value, "listen:")) return PortOrAddress(value.substr(7)) ? "" : "listen: needs a port";
+  if (StartsWith(value, "/")) return {};
   return "not a device path, modem, tcp:host:port or listen:port";
 }
 
-std::unique_ptr<LineBackend> MakeLine(const std::string& spec, const Phonebook& phonebook) {
-  if (spec == "modem") return std::make_unique<SoftModem>("", phonebook);
-  if (StartsWith(spec, "modem ")) return std::make_unique<SoftModem>(spec.substr(6), phonebook);
-  if (StartsWith(spec, "tcp:")) return std::make_unique<TcpLine>(spec.substr(4), false);
-  if (StartsWith(spec, "listen:")) return std::make_unique<TcpLine>(spec.substr(7), true);
-  return std::make_unique<TtyLine>(spec);
+std::unique_ptr<LineBackend> MakeLine(const std::string& value, const Phonebook& phonebook) {
+  if (value == "modem") return std::make_unique<SoftModem>("", phonebook);
+  if (StartsWith(value, "modem ")) return std::make_unique<SoftModem>(value.substr(6), phonebook);
+  if (StartsWith(value, "tcp:")) return std::make_unique<TcpLine>(value.substr(4), false);
+  if (StartsWith(value, "listen:")) return std::make_unique<TcpLine>(value.substr(7), true);
+  return std::make_unique<TtyLine>(value);
 }
 
 void ConnectLines(SerialBus& bus, const SerialConfig& config) {
   for (int p = 1; p <= 4; ++p)
-    if (!config.ports[size_t(p)].empty() && LineSpecError(config.ports[size_t(p)]).empty())
+    if (!config.ports[size_t(p)].empty() && LineValueError(config.ports[size_t(p)]).empty())
       bus.Connect(p, MakeLine(config.ports[size_t(p)], config.phonebook));
 }
 

@@ -21,8 +21,8 @@ struct SerialConfig {
 };
 
 // Why a [serial] value is no line, or empty.
-std::string LineSpecError(const std::string& spec);
-std::unique_ptr<LineBackend> MakeLine(const std::string& spec, const Phonebook& phonebook);
+std::string LineValueError(const std::string& value);
+std::unique_ptr<LineBackend> MakeLine(const std::string& value, const Phonebook& phonebook);
 void ConnectLines(SerialBus& bus, const SerialConfig& config);
 
 }  // namespace platform::host
