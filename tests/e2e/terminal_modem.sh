@@ -1,6 +1,6 @@
 # The dumb terminal in the real qx on the soft modem, on loopback only: it dials a small test
 # server, shows CONNECT and the greeting, sends typed text, hangs up with the hang-up string
-# and shows NO CARRIER. Then two qx, each on its own modem, call each other: one answers after
+# and shows NO CARRIER; a refused call is BUSY, a port without a line says so. Then two qx, each on its own modem, call each other: one answers after
 # one ring (S0=1), and what each types shows on the other.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
@@ -20,8 +20,10 @@ sandbox() {
   qx_wait_text "$name" "Revir Orezuve (Default)"
 }
 
+# A port that nothing listens on: a probe server's, after it is stopped.
 free_port() {
-  "$SERVER" "$QX_E2E_TMP/probe.port" /dev/null 0 &
+  rm -f "$QX_E2E_TMP/probe.port"
+  "$SERVER" "$QX_E2E_TMP/probe.port" /dev/null &
   local pid=$!
   qx_wait_file "$QX_E2E_TMP/probe.port" "" 5
   local port; port=$(cat "$QX_E2E_TMP/probe.port")
@@ -56,11 +58,21 @@ grep -qF "ATH0" "$QX_E2E_TMP/server.log" || qx_fail "the hang-up string did not 
 qx_keys dial M-x
 qx_wait_text dial "Revir Orezuve (Default)"
 
-# --- a port that has no line says so and the visit ends
+# --- a refused call is BUSY; a port with no line says so
+DEAD_PORT=$(free_port)
+qx_keys dial M-t
+qx_wait_text dial "Serial port opened, VeriZiv ready."
+qx_type dial "ATDT127.0.0.1:$DEAD_PORT"
+qx_keys dial Enter
+qx_wait_text dial "BUSY"
+qx_keys dial M-x
+qx_wait_text dial "Revir Orezuve (Default)"
+
 sandbox none "[serial]
 COM2 = modem"
 qx_keys none M-t
 qx_wait_text none "COM1 has no line: map it under [serial] in qx.conf"
+qx_capture none | grep -qF "Cannot open serial port." || qx_fail "no word of the failed open"
 qx_keys none Enter
 qx_wait_text none "Revir Orezuve (Default)"
 
