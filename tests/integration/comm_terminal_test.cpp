@@ -149,6 +149,14 @@ TEST_F(TerminalTest, APortThatCannotBeOpenedIsReportedAndTheVisitEnds) {
   EXPECT_TRUE(ScreenHas("/dev/ttyUSB0: No such file or directory"));
 }
 
+TEST_F(TerminalTest, ALineThatFailsDuringTheVisitIsReportedInAMessageBox) {
+  line.lines |= platform::host::msr::Dcd;
+  line.respond = [](SimLine& l, uint8_t) { l.notice = "tcp:127.0.0.1:2323: the other end hung up"; };
+  sim.PushText("x");
+  RunUntilIdle();  // the box waits for a key
+  EXPECT_TRUE(ScreenHas("tcp:127.0.0.1:2323: the other end hung up"));
+}
+
 TEST_F(TerminalTest, ComFourMissingFromTheBiosTableGetsItsBuiltInBase) {
   SimLine& four = sim.AttachLine(4);
   sim.serial().SetBiosComBase(4, 0);
