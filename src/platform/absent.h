@@ -13,6 +13,7 @@ namespace platform {
 class NoSerial : public Serial {
  public:
   uint16_t BiosComBase(int) override { return 0; }
+  void SetBiosComBase(int, uint16_t) override {}
   void BiosInit(int, uint8_t) override {}
   uint8_t In(uint16_t) override { return 0xFF; }  // an empty bus reads high
   void Out(uint16_t, uint8_t) override {}
@@ -21,6 +22,7 @@ class NoSerial : public Serial {
     return handler;
   }
   void Service() override {}
+  std::string TakeLineNotice(int) override { return {}; }
 
  private:
   IrqHandler handler_;

@@ -210,7 +210,7 @@ TEST_F(MainScreenTest, HotkeysReachTheirButtons) {
               {30, item::Answer, "Could not find SERSETUP.EXE."},
               {38, item::Already, "Could not find SERSETUP.EXE."},
               {49, item::Network, "Network Setup"},
-              {20, item::Terminal, "is not available yet."},
+              {20, item::Terminal, "has no line"},
               {46, item::Configure, "Page 1 of 3"},
               {18, item::External, "Select External Utility to run..."},
               {19, item::CdRom, "You need to have MSCDEX loaded"}};

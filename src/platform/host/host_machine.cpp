@@ -159,6 +159,14 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
       config.runner = value;
     } else if (section == "programs" && !key.empty()) {
       config.programs.push_back(ParseProgramMap(key, value));
+    } else if (section == "serial" && key.size() == 4 && Lower(key.substr(0, 3)) == "com" && key[3] >= '1' &&
+               key[3] <= '4') {
+      const std::string mapped = ExpandHome(value, home);
+      if (std::string why = LineValueError(mapped); !why.empty() && config.error.empty())
+        config.error = key + " = " + value + ": " + why;
+      config.serial.ports[size_t(key[3] - '0')] = mapped;
+    } else if (section == "phonebook") {
+      config.serial.phonebook.emplace_back(key, value);
     } else if (section == "environment") {
       std::string name = key;
       for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -283,7 +291,7 @@ struct HostMachine::Impl {
   std::unique_ptr<DriveDos> dos;
   HostTimer timer{terminal};
   std::unique_ptr<ChildRunner> exec;
-  NoSerial serial;
+  SerialBus serial;
   std::unique_ptr<CdRom> cdrom;
 };
 
@@ -331,10 +339,13 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (dir.empty()) dir = "C:\\";
   impl_->dos->SetCurrentDrive(dir[0] - 'A');
   impl_->dos->ChangeDir(dir);
+  ConnectLines(impl_->serial, config.serial);
+  impl_->terminal.SetWaitSource(&impl_->serial);
   Install(this);
 }
 
 HostMachine::~HostMachine() {
+  impl_->terminal.SetWaitSource(nullptr);
   impl_->terminal.Stop(true);
   signalTerminal = nullptr;
   Install(nullptr);

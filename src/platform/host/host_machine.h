@@ -7,19 +7,22 @@
 
 #include "platform/host/child.h"
 #include "platform/host/drives.h"
+#include "platform/host/serial_host.h"
 #include "platform/machine.h"
 
 namespace platform::host {
 
 // What qx.conf says (INI): [drives] letters to host directories ("C = ~/dos",
 // "D = /media/cdrom cdrom"), [qx] program = C:\QX and runner = a DOS program runner,
-// [environment] extra DOS variables, [programs] how this host runs DOS programs.
+// [environment] extra DOS variables, [programs] how this host runs DOS programs, [serial] and
+// [phonebook] (serial_host.h).
 struct HostConfig {
   std::vector<DriveMap> drives;
   std::string programDir = "C:\\QX";
   std::string runner;
   std::vector<std::pair<std::string, std::string>> environment;
   std::vector<ProgramMap> programs;
+  SerialConfig serial;   // [serial] COM1..COM4 and [phonebook] (serial_host.h)
   std::string dataHome;  // $XDG_DATA_HOME/qx
   std::string error;     // the first line QX cannot start with, e.g. a drive mapped twice
 };

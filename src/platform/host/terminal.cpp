@@ -19,6 +19,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/host/keydecode.h"
@@ -133,6 +134,8 @@ struct Terminal::Impl {
   int mouseEvents = 0;  // reports that reached the mouse, for WaitInput
   std::function<void(int)> onEnd;  // a request to end: SIGTERM, SIGHUP, the terminal gone
   bool ending = false;
+  WaitSource* source = nullptr;  // the serial lines
+  int lineEvents = 0;            // interrupts they raised, for WaitInput
 
   // Mouse driver.
   bool mouseCapable = false;
@@ -541,9 +544,12 @@ struct Terminal::Impl {
       const int left = due > now ? int(due - now) : 0;
       wait = wait < 0 ? left : std::min(wait, left);
     }
-    pollfd fds[2] = {{tty, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
-    const int ready = poll(fds, WakeFd() >= 0 ? 2 : 1, wait);
-    if (ready > 0 && (fds[1].revents & POLLIN)) Present();
+    std::vector<pollfd> fds = {{tty, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+    if (WakeFd() < 0) fds.pop_back();
+    if (source != nullptr) source->Watch(fds, wait);
+    const int ready = poll(fds.data(), nfds_t(fds.size()), wait);
+    if (ready > 0 && WakeFd() >= 0 && (fds[1].revents & POLLIN)) Present();
+    if (source != nullptr && source->Serve()) ++lineEvents;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
       const ssize_t n = read(tty, buffer, sizeof buffer);
@@ -712,17 +718,20 @@ Key Terminal::ReadKey() {
 
 void Terminal::StuffKey(Key key) { impl_->keys.push_back(key); }
 
+void Terminal::SetWaitSource(WaitSource* source) { impl_->source = source; }
+
 bool Terminal::WaitInput(int timeoutMs) {
   Impl& t = *impl_;
   t.Present();
   const uint64_t deadline = NowMs() + uint64_t(std::max(timeoutMs, 0));
-  const int before = t.mouseEvents;
+  const int before = t.mouseEvents, linesBefore = t.lineEvents;
+  auto arrived = [&] { return !t.keys.empty() || t.mouseEvents != before || t.lineEvents != linesBefore; };
   for (;;) {
-    if (!t.keys.empty() || t.mouseEvents != before) return true;
+    if (arrived()) return true;
     const uint64_t now = NowMs();
     if (now >= deadline) {
       t.Pump(0);
-      return !t.keys.empty() || t.mouseEvents != before;
+      return arrived();
     }
     t.Pump(int(deadline - now));
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/serial_wait.h"
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "platform/video.h"
@@ -53,7 +54,9 @@ class Terminal : public Video, public Keyboard, public Mouse, public Speaker {
   bool KeyPressed() override;
   Key ReadKey() override;
   void StuffKey(Key key) override;
-  bool WaitInput(int timeoutMs) override;
+  bool WaitInput(int timeoutMs) override;  // also ends when a serial line raised an interrupt
+  // The serial lines that input waits also watch and serve.
+  void SetWaitSource(WaitSource* source);
 
   // Mouse
   int Reset() override;

@@ -310,7 +310,7 @@ struct SimMachine::Impl {
   SimTimer timer{input};
   SimSpeaker speaker{video};
   std::unique_ptr<Exec> exec;
-  NoSerial serial;
+  host::SerialBus serial;
   SimCdDrive* cdDrive = nullptr;  // owned by cdrom
   std::unique_ptr<CdRom> cdrom;
   explicit Impl(bool mouse) : input(mouse) {}
@@ -404,6 +404,17 @@ uint8_t SimMachine::Attr(int col, int row) const {
   return impl_->video.TextMemory()[((row - 1) * ScreenCols + col - 1) * 2 + 1];
 }
 std::string SimMachine::Screen() const { return ScreenOf(impl_->video.TextMemory()); }
+SimLine& SimMachine::AttachLine(int port) {
+  auto line = std::make_unique<SimLine>();
+  SimLine& far = *line;
+  AttachLine(port, std::move(line));
+  return far;
+}
+
+void SimMachine::AttachLine(int port, std::unique_ptr<host::LineBackend> line) {
+  impl_->serial.Connect(port, std::move(line));
+}
+
 uint64_t SimMachine::Now() const { return impl_->input.now; }
 int SimMachine::WaitCount() const { return impl_->input.waits; }
 std::vector<std::pair<int, int>> SimMachine::Tones() const { return impl_->speaker.tones; }

@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/sim/faulty_dos.h"
 #include "platform/sim/sim_cdrom.h"
+#include "platform/sim/sim_line.h"
 
 namespace platform::sim {
 
@@ -79,6 +80,10 @@ class SimMachine : public Machine {
   uint8_t Char(int col, int row) const;
   uint8_t Attr(int col, int row) const;
   std::string Screen() const;  // all 25 rows in UTF-8, one per line
+
+  // A UART on COMn (1..4) wired to a scripted far end; without one a port is absent.
+  SimLine& AttachLine(int port);
+  void AttachLine(int port, std::unique_ptr<host::LineBackend> line);  // a real one (a pty, a modem)
 
   uint64_t Now() const;              // virtual milliseconds
   int WaitCount() const;             // the program's waits for input (WaitInput)

@@ -1,0 +1,45 @@
+#include "platform/host/serial_host.h"
+
+#include "platform/host/serial_stream.h"
+#include "platform/host/serial_tcp.h"
+#include "platform/host/serial_tty.h"
+
+namespace platform::host {
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool PortOrAddress(const std::string& where) {
+  std::string host, port = where;
+  if (where.find(':') != std::string::npos && !SplitHostPort(where, host, port)) return false;
+  return !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+std::string LineValueError(const std::string& value) {
+  std::string host, port;
+  if (value == "modem") return {};
+  if (StartsWith(value, "modem ")) return PortOrAddress(value.substr(6)) ? "" : "modem takes a port to listen on";
+  if (StartsWith(value, "tcp:")) return SplitHostPort(value.substr(4), host, port) ? "" : "tcp: needs host:port";
+  if (StartsWith(value, "listen:")) return PortOrAddress(value.substr(7)) ? "" : "listen: needs a port";
+  if (StartsWith(value, "/")) return {};
+  return "not a device path, modem, tcp:host:port or listen:port";
+}
+
+std::unique_ptr<LineBackend> MakeLine(const std::string& value, const Phonebook& phonebook) {
+  if (value == "modem") return std::make_unique<SoftModem>("", phonebook);
+  if (StartsWith(value, "modem ")) return std::make_unique<SoftModem>(value.substr(6), phonebook);
+  if (StartsWith(value, "tcp:")) return std::make_unique<TcpLine>(value.substr(4), false);
+  if (StartsWith(value, "listen:")) return std::make_unique<TcpLine>(value.substr(7), true);
+  return std::make_unique<TtyLine>(value);
+}
+
+void ConnectLines(SerialBus& bus, const SerialConfig& config) {
+  for (int p = 1; p <= 4; ++p)
+    if (!config.ports[size_t(p)].empty() && LineValueError(config.ports[size_t(p)]).empty())
+      bus.Connect(p, MakeLine(config.ports[size_t(p)], config.phonebook));
+}
+
+}  // namespace platform::host

@@ -1,0 +1,115 @@
+#include "platform/host/serial_tcp.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <utility>
+
+namespace platform::host {
+
+namespace {
+constexpr uint64_t kRedialMs = 2000;
+}
+
+uint64_t MonotonicMs() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TcpLine::~TcpLine() {
+  if (listenFd_ >= 0) ::close(listenFd_);
+  if (dialFd_ >= 0) ::close(dialFd_);
+}
+
+bool TcpLine::Attach(std::string& why) {
+  if (!listen_) return true;
+  listenFd_ = ListenTcp(where_, why);
+  if (listenFd_ < 0) why = "listen:" + where_ + ": " + why;
+  return listenFd_ >= 0;
+}
+
+void TcpLine::Dial() {
+  std::string why;
+  dialFd_ = ConnectTcp(where_, why);
+  redialAt_ = MonotonicMs() + kRedialMs;
+  if (dialFd_ < 0 && !reported_) {
+    notice_ = "tcp:" + where_ + ": " + why;
+    reported_ = true;
+  }
+}
+
+void TcpLine::HangUp(const std::string& why) {
+  if (connected_ && !why.empty()) notice_ = (listen_ ? "listen:" : "tcp:") + where_ + ": " + why;
+  stream_.Close();
+  connected_ = false;
+}
+
+void TcpLine::SetControl(bool dtr, bool) {
+  if (dtr == dtr_) return;
+  dtr_ = dtr;
+  if (dtr) {
+    reported_ = false;
+    if (!listen_ && !connected_ && dialFd_ < 0) Dial();
+    return;
+  }
+  if (dialFd_ >= 0) ::close(dialFd_);
+  dialFd_ = -1;
+  HangUp("");
+}
+
+uint8_t TcpLine::Status() {
+  return uint8_t(msr::Cts | (connected_ ? msr::Dsr | msr::Dcd : 0));
+}
+
+void TcpLine::Write(uint8_t byte) {
+  if (connected_) stream_.Write(byte);
+}
+
+void TcpLine::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
+  if (connected_) {
+    stream_.Watch(fds);
+  } else if (dialFd_ >= 0) {
+    fds.push_back({dialFd_, POLLOUT, 0});
+  } else if (listen_ && listenFd_ >= 0) {
+    fds.push_back({listenFd_, POLLIN, 0});
+  } else if (dtr_) {
+    const uint64_t now = MonotonicMs();
+    const int left = redialAt_ > now ? int(redialAt_ - now) : 0;
+    timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
+  }
+}
+
+void TcpLine::Pump() {
+  if (connected_) {
+    if (!stream_.Pump()) HangUp(stream_.error() == "closed" ? "the other end hung up" : stream_.error());
+    return;
+  }
+  if (listen_ && listenFd_ >= 0) {
+    const int fd = AcceptTcp(listenFd_);
+    if (fd >= 0 && dtr_) {
+      stream_.Adopt(fd);
+      connected_ = true;
+    } else if (fd >= 0) {
+      ::close(fd);  // DTR off: nobody at this end
+    }
+    return;
+  }
+  if (dialFd_ >= 0) {
+    std::string why;
+    const int done = ConnectDone(dialFd_, why);
+    if (done > 0) {
+      stream_.Adopt(dialFd_);
+      connected_ = true;
+      reported_ = false;
+    } else if (done < 0) {
+      ::close(dialFd_);
+      if (!reported_) notice_ = "tcp:" + where_ + ": " + why;
+      reported_ = true;
+    }
+    if (done != 0) dialFd_ = -1;
+    return;
+  }
+  if (dtr_ && MonotonicMs() >= redialAt_) Dial();
+}
+
+}  // namespace platform::host

@@ -1,0 +1,222 @@
+// The host's serial lines for real: the driver on a pty pair, the soft modem and the TCP
+// cable on loopback sockets.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "comm/serial_port.h"
+#include "platform/host/host_machine.h"
+#include "platform/host/modem_hayes.h"
+#include "platform/host/serial_host.h"
+#include "platform/host/serial_tcp.h"
+#include "platform/host/serial_tty.h"
+#include "platform/sim/sim_machine.h"
+
+namespace {
+
+using platform::host::SerialBus;
+
+// Waits on the bus as the program's input wait does, until `done` or five seconds pass.
+bool ServeUntil(SerialBus& bus, const std::function<bool()>& done, std::vector<pollfd> extra = {}) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::vector<pollfd> fds = extra;
+    int timeout = 50;
+    bus.Watch(fds, timeout);
+    poll(fds.data(), nfds_t(fds.size()), timeout);
+    bus.Serve();
+  }
+  return true;
+}
+
+std::string ReceiveAll() {
+  std::string got;
+  uint8_t b;
+  while (comm::SerialReceive(b)) got.push_back(char(b));
+  return got;
+}
+
+std::string ReadSome(int fd, size_t want) {
+  std::string got;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (got.size() < want && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, size_t(n));
+  }
+  return got;
+}
+
+class PtyLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    sim.AttachLine(1, std::make_unique<platform::host::TtyLine>(ptsname(master)));
+    comm::SerialInit(256, 256, 0, 0, 0);
+  }
+  void TearDown() override {
+    comm::SerialRelease();
+    if (master >= 0) close(master);
+  }
+  termios Far() {
+    termios t{};
+    tcgetattr(master, &t);  // a pty's master reports its slave's settings
+    return t;
+  }
+  SerialBus& bus() { return dynamic_cast<SerialBus&>(sim.serial()); }
+
+  platform::sim::SimMachine sim;
+  int master = -1;
+};
+
+TEST_F(PtyLine, BytesGoBothWaysAtTheSpeedAndFrameSet) {
+  ASSERT_TRUE(comm::SerialOpen(1, 19200, 'E', 7, 2));
+  const termios t = Far();
+  EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+  EXPECT_TRUE(t.c_cflag & CSTOPB);  // a pty keeps 8 bits without parity whatever it is told
+
+  comm::SerialSendText("hello, far end", 0, 0);
+  EXPECT_EQ(ReadSome(master, 14), "hello, far end");
+
+  ASSERT_EQ(write(master, "and back", 8), 8);
+  std::string got;
+  EXPECT_TRUE(ServeUntil(bus(), [&] { return (got += ReceiveAll()).size() >= 8; }));
+  EXPECT_EQ(got, "and back");
+  EXPECT_TRUE(comm::SerialCarrier());
+
+  ASSERT_TRUE(comm::SerialOpen(1, 2400, 'N', 8, 1));
+  EXPECT_EQ(cfgetospeed(&(const termios&)Far()), speed_t(B2400));
+}
+
+TEST_F(PtyLine, DtrDroppedIsSeenAsTheHangUpSpeed) {
+  ASSERT_TRUE(comm::SerialOpen(1, 9600, 'N', 8, 1));
+  comm::SerialClose(false);
+  EXPECT_EQ(cfgetospeed(&(const termios&)Far()), speed_t(B9600));  // DTR stays on
+  ASSERT_TRUE(comm::SerialOpen(1, 9600, 'N', 8, 1));
+  comm::SerialClose(true);
+  EXPECT_EQ(cfgetospeed(&(const termios&)Far()), speed_t(B0));
+  ASSERT_TRUE(comm::SerialOpen(1, 9600, 'N', 8, 1));
+  EXPECT_EQ(cfgetospeed(&(const termios&)Far()), speed_t(B9600));
+}
+
+TEST_F(PtyLine, TheFarEndGoingAwayDropsCarrierWithANotice) {
+  ASSERT_TRUE(comm::SerialOpen(1, 9600, 'N', 8, 1));
+  close(master);
+  master = -1;
+  EXPECT_TRUE(ServeUntil(bus(), [] { return !comm::SerialCarrier(); }));
+  EXPECT_NE(sim.serial().TakeLineNotice(1).find("/dev/pts/"), std::string::npos);
+}
+
+TEST(SerialDevice, AMissingDeviceMakesTheOpenFailWithItsReason) {
+  platform::sim::SimMachine sim;
+  sim.AttachLine(1, std::make_unique<platform::host::TtyLine>("/dev/qx-no-such-tty"));
+  comm::SerialInit(0, 0, 0, 0, 0);
+  EXPECT_FALSE(comm::SerialOpen(1, 9600, 'N', 8, 1));
+  EXPECT_EQ(sim.serial().TakeLineNotice(1), "/dev/qx-no-such-tty: No such file or directory");
+  comm::SerialRelease();
+}
+
+TEST(SerialConfig, QxConfMapsPortsAndNamesNumbers) {
+  using platform::host::ParseHostConfig;
+  const auto c = ParseHostConfig("[serial]\nCOM1 = modem 5000\ncom3 = tcp:bbs.example.org:23\nCOM4 = ~/line\n"
+                                 "COM5 = modem\n[phonebook]\nThe BBS = bbs.example.org:2323\n", "/home/u");
+  EXPECT_EQ(c.error, "");
+  EXPECT_EQ(c.serial.ports[1], "modem 5000");
+  EXPECT_EQ(c.serial.ports[2], "");
+  EXPECT_EQ(c.serial.ports[3], "tcp:bbs.example.org:23");
+  EXPECT_EQ(c.serial.ports[4], "/home/u/line");
+  ASSERT_EQ(c.serial.phonebook.size(), 1u);
+  EXPECT_EQ(c.serial.phonebook[0], (std::pair<std::string, std::string>{"The BBS", "bbs.example.org:2323"}));
+  EXPECT_EQ(ParseHostConfig("[serial]\nCOM2 = ttyS1\n", "/").error,
+            "COM2 = ttyS1: not a device path, modem, tcp:host:port or listen:port");
+}
+
+TEST(SerialConfig, LineValues) {
+  using platform::host::LineValueError;
+  for (const char* good : {"/dev/ttyUSB0", "modem", "modem 5000", "modem 127.0.0.1:5000", "tcp:localhost:23",
+                           "listen:2323", "listen:127.0.0.1:2323"})
+    EXPECT_EQ(LineValueError(good), "") << good;
+  for (const char* bad : {"ttyS0", "modem x", "tcp:nohost", "listen:", "listen:abc", "COM1"})
+    EXPECT_NE(LineValueError(bad), "") << bad;
+  EXPECT_EQ(platform::host::SpeedConstant(110), unsigned(B110));
+  EXPECT_EQ(platform::host::SpeedConstant(115200 / 1047), unsigned(B110));
+  EXPECT_EQ(platform::host::SpeedConstant(56000), unsigned(B57600));
+}
+
+}  // namespace
+
+namespace {
+
+std::string DrainLine(platform::host::LineBackend& line) {
+  std::string got;
+  uint8_t b;
+  while (line.Read(b)) got.push_back(char(b));
+  return got;
+}
+
+bool PumpUntil(std::initializer_list<platform::host::LineBackend*> lines, const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::vector<pollfd> fds;
+    int timeout = 20;
+    for (auto* l : lines) l->Watch(fds, timeout);
+    poll(fds.data(), nfds_t(fds.size()), timeout);
+    for (auto* l : lines) l->Pump();
+  }
+  return true;
+}
+
+TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
+  using platform::host::TcpLine;
+  using platform::host::msr::Dcd;
+  std::string why;
+  const int probe = platform::host::ListenTcp("127.0.0.1:0", why);
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+  const std::string port = std::to_string(ntohs(a.sin_port));
+  close(probe);
+
+  TcpLine caller("127.0.0.1:" + port, false);
+  ASSERT_TRUE(caller.Attach(why));
+  caller.SetControl(true, true);
+  EXPECT_TRUE(PumpUntil({&caller}, [&] { return !caller.TakeNotice().empty(); }));  // nobody there yet
+
+  TcpLine listener("127.0.0.1:" + port, true);
+  ASSERT_TRUE(listener.Attach(why)) << why;
+  listener.SetControl(true, true);
+  ASSERT_TRUE(PumpUntil({&caller, &listener}, [&] { return (caller.Status() & Dcd) && (listener.Status() & Dcd); }));
+  for (char c : std::string("over")) caller.Write(uint8_t(c));
+  for (char c : std::string("and out")) listener.Write(uint8_t(c));
+  std::string atListener, atCaller;
+  EXPECT_TRUE(PumpUntil({&caller, &listener}, [&] {
+    atListener += DrainLine(listener);
+    atCaller += DrainLine(caller);
+    return atListener == "over" && atCaller == "and out";
+  }));
+
+  caller.SetControl(false, true);  // hanging up
+  EXPECT_FALSE(caller.Status() & Dcd);
+  EXPECT_TRUE(PumpUntil({&listener}, [&] { return !(listener.Status() & Dcd); }));
+  EXPECT_NE(listener.TakeNotice().find("hung up"), std::string::npos);
+}
+
+}  // namespace
