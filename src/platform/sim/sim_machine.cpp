@@ -290,11 +290,11 @@ host::DosSetup MakeSetup(const SimOptions& options, const std::string& root) {
   setup.programPath = options.programPath;
   setup.arguments = options.arguments;
   setup.environment = {{"COMSPEC", "Z:\\COMMAND.COM"}, {"PATH", "Z:\\"}};
-  for (const auto& [name, value] : options.environment) {
-    auto same = [&name](const auto& v) { return v.first == name; };
+  for (const auto& variable : options.environment) {
+    auto same = [&variable](const auto& v) { return v.first == variable.first; };
     auto it = std::find_if(setup.environment.begin(), setup.environment.end(), same);
-    if (it != setup.environment.end()) it->second = value;
-    else setup.environment.emplace_back(name, value);
+    if (it != setup.environment.end()) it->second = variable.second;
+    else setup.environment.push_back(variable);
   }
   setup.currentDrive = 'C';
   return setup;
