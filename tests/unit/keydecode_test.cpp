@@ -173,6 +173,26 @@ TEST(KeyDecode, AnEndlessSequenceIsNotKept) {
   EXPECT_FALSE(d.Pending());
 }
 
+// A sequence too long to keep decodes the same whether it comes in one read or is passed over
+// in parts: CSI with parameters, CSI with intermediates after them, SS3 with digits, each with
+// what follows it.
+TEST(KeyDecode, ALongSequenceDecodesTheSameHoweverItIsSplit) {
+  const std::string many(80, '6');
+  const std::string inputs[] = {"\x1b[" + many + "~q", "\x1b[24" + std::string(70, '"') + "~q",
+                                "\x1b[" + std::string(70, '%') + "=Iq", "\x1bO" + many + "Pq",
+                                "\x1bO" + many + "\x01q"};
+  for (const std::string& in : inputs) {
+    const std::vector<Decoded> whole = platform::host::DecodeAll(in);
+    for (size_t cut = 0; cut <= in.size(); ++cut) {
+      KeyDecoder d;
+      std::vector<Decoded> split = d.Feed(in.substr(0, cut));
+      for (const Decoded& k : d.Feed(in.substr(cut))) split.push_back(k);
+      for (const Decoded& k : d.Flush()) split.push_back(k);
+      ASSERT_EQ(split, whole) << "cut at " << cut << " of " << in.size();
+    }
+  }
+}
+
 // A lone ESC is due EscWaitMs after the ESC byte came; a begun sequence SequenceWaitMs after
 // its latest byte.
 TEST(KeyDecode, WaitsAreMeasuredFromTheRightByte) {

@@ -341,12 +341,26 @@ uint8_t ScanOf(uint8_t ch) {
 size_t KeyDecoder::SkipFrom(size_t at, bool paused) {
   while (at < pending_.size() && skip_ != Skip::None) {
     const auto b = uint8_t(pending_[at]);
-    if (skip_ == Skip::Sequence) {
-      if (b >= 0x20 && b <= 0x3F) {
+    if (skip_ == Skip::Ss3Digits) {
+      // The grammar that Ss3 reads: digits, then a final byte, or a byte that stands alone.
+      if (b >= '0' && b <= '9') {
         ++at;
         continue;
       }
       if (b >= 0x40 && b <= 0x7E) ++at;
+      skip_ = Skip::None;
+    } else if (skip_ == Skip::Sequence || skip_ == Skip::SequenceTail) {
+      // The grammar that Csi reads: parameters, then intermediates, then the final byte.
+      if (skip_ == Skip::Sequence && b >= 0x30 && b <= 0x3F) {
+        ++at;
+        continue;
+      }
+      if (b >= 0x20 && b <= 0x2F && (b != '$' || skipReply_)) {
+        skip_ = Skip::SequenceTail;
+        ++at;
+        continue;
+      }
+      if ((b >= 0x40 && b <= 0x7E) || b == '$') ++at;
       skip_ = Skip::None;
     } else if (b == Esc) {
       if (at + 1 == pending_.size()) {
@@ -377,12 +391,18 @@ std::vector<Decoded> KeyDecoder::Run(bool paused) {
     if (step.used == 0) {
       // Unfinished and already too long: no terminal sends such a thing; pass over the rest.
       if (pending_.size() - at > MaxPending) {
-        skip_ = Skip::Sequence;
+        // What waits is a valid beginning of a CSI or SS3 sequence; the skip goes on where it
+        // stands.
+        const char third = pending_[at + 2], last = pending_.back();
+        skipReply_ = third == '?' || third == '>' || third == '=';
+        if (pending_[at + 1] == 'O') skip_ = Skip::Ss3Digits;
+        else skip_ = last >= 0x20 && last <= 0x2F ? Skip::SequenceTail : Skip::Sequence;
         at = pending_.size();
       }
       break;
     }
-    if (step.out) out.push_back(*step.out);
+    // Longer than what may wait: dropped whether it came in one read or was passed over in parts.
+    if (step.out && step.used <= MaxPending) out.push_back(*step.out);
     skip_ = step.then;
     at += step.used;
   }

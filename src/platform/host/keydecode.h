@@ -47,14 +47,16 @@ class KeyDecoder {
   // Bytes kept of an unfinished sequence (never much more than MaxPending).
   size_t Held() const { return pending_.size(); }
 
-  // What is being passed over: a sequence that grew too long, or a terminal's string reply.
-  enum class Skip : uint8_t { None, Sequence, String };
+  // What is being passed over: a sequence that grew too long (a CSI sequence in its parameters
+  // or in its intermediate bytes, an SS3 sequence in its digits), or a terminal's string reply.
+  enum class Skip : uint8_t { None, Sequence, SequenceTail, Ss3Digits, String };
 
  private:
   std::vector<Decoded> Run(bool paused);
   size_t SkipFrom(size_t at, bool paused);
   std::string pending_;
   Skip skip_ = Skip::None;
+  bool skipReply_ = false;  // the sequence passed over is a terminal's private reply
   uint64_t startMs_ = 0, lastMs_ = 0;
 };
 
