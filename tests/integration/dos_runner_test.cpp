@@ -35,6 +35,10 @@ const unsigned char kTailCom[] = {
     0xB8, 0x04, 0x4C, 0xCD, 0x21,                                                  // 123h fail
     'T', 'A', 'I', 'L', '.', 'T', 'X', 'T', 0};                                    // 128h name
 
+// mov ah,9 / mov dx,msg / int 21h / mov ax,4C00h / int 21h / msg: db "HELLO",13,10,"$"
+const unsigned char kHelloCom[] = {0xB4, 0x09, 0xBA, 0x0C, 0x01, 0xCD, 0x21, 0xB8, 0x00, 0x4C, 0xCD, 0x21,
+                                   'H',  'E',  'L',  'L',  'O',  13,   10,   '$'};
+
 bool DosBoxInstalled() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
 
 std::string ReadHost(const fs::path& path) {
@@ -55,6 +59,7 @@ class DosRunnerTest : public ::testing::Test {
     fs::create_directories(e_);
     for (const fs::path& p : {c_ / "TOOLS" / "TAILCOM.COM", e_ / "TAILCOM.COM"})
       std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(kTailCom), sizeof kTailCom);
+    std::ofstream(c_ / "TOOLS" / "HELLO.COM", std::ios::binary).write(reinterpret_cast<const char*>(kHelloCom), sizeof kHelloCom);
     setup_.drives = {{'C', c_.string(), false, false}, {'E', e_.string(), false, true}, {'Z', (base_ / "z").string(), false, true}};
     setup_.programPath = "C:\\QX.EXE";
     // DOSBox without a window or sound; its own settings land in the sandbox.
@@ -100,6 +105,19 @@ TEST_F(DosRunnerTest, ProgramGetsItsTailAndItsExitCodeComesBack) {
   EXPECT_EQ(std::distance(fs::directory_iterator(c_), fs::directory_iterator()), 1);
 }
 
+// The run's output redirection is DOSBox's: the DOS program's standard output lands in the file.
+TEST_F(DosRunnerTest, OutputRedirectionReachesTheFile) {
+  if (!DosBoxInstalled()) GTEST_SKIP() << "SKIP: dosbox is not installed";
+  platform::host::DriveDos dos(setup_);
+  ASSERT_EQ(dos.ChangeDir("C:\\TOOLS"), 0);
+  auto runner = Runner(dos, "dosbox");
+  uint16_t result = 0xFFFF;
+  ASSERT_EQ(runner->Run("C:\\TOOLS\\HELLO.COM", "", {"", "OUT.TXT", "", false, false}, result), 0);
+  ASSERT_EQ(runner->Run("C:\\TOOLS\\HELLO.COM", "", {"", "C:\\TOOLS\\OUT.TXT", "", true, false}, result), 0);
+  EXPECT_EQ(result, 0x0000);
+  EXPECT_EQ(ReadHost(c_ / "TOOLS" / "OUT.TXT"), "HELLO\r\nHELLO\r\n");
+}
+
 // A readonly drive is DOSBox's CD-ROM drive: the program cannot create its file there.
 TEST_F(DosRunnerTest, ReadonlyDriveRefusesWrites) {
   if (!DosBoxInstalled()) GTEST_SKIP() << "SKIP: dosbox is not installed";
@@ -121,9 +139,18 @@ TEST_F(DosRunnerTest, RunsThatDoNotStart) {
   uint16_t result = 0;
   auto absent = Runner(dos, "dosbox-not-installed-here");
   EXPECT_EQ(absent->Run("C:\\TOOLS\\TAILCOM.COM", "", {}, result), platform::ProgramMissing);
-  auto mapped = Runner(dos, "dosbox", {platform::host::ParseProgramMap("GONE.EXE", "dos")});
+  // Refused before the runner starts, so any installed command serves as one.
+  auto mapped = Runner(dos, "true", {platform::host::ParseProgramMap("GONE.EXE", "dos")});
   EXPECT_EQ(mapped->Run("C:\\TOOLS\\GONE.EXE", "", {}, result), platform::ProgramMissing);
   EXPECT_EQ(mapped->Run("C:\\TOOLS\\TAILCOM.COM", " a > b", {}, result), platform::doserr::InvalidFunction);
+  // A directory under QX's alias of a long host name has another name in DOSBox.
+  fs::create_directories(c_ / "Long Directory Name");
+  fs::copy_file(c_ / "TOOLS" / "TAILCOM.COM", c_ / "Long Directory Name" / "TAILCOM.COM");
+  const std::string longDir = dos.DosPathOf((c_ / "Long Directory Name").string());
+  ASSERT_NE(longDir.find('~'), std::string::npos);
+  EXPECT_EQ(mapped->Run(longDir + "\\TAILCOM.COM", "", {}, result), platform::doserr::PathNotFound);
+  ASSERT_EQ(dos.ChangeDir(longDir), 0);
+  EXPECT_EQ(mapped->Run("C:\\TOOLS\\TAILCOM.COM", "", {}, result), platform::doserr::PathNotFound);
   ChildRunner none(dos, {});
   EXPECT_EQ(none.Run("C:\\TOOLS\\TAILCOM.COM", "", {}, result), platform::doserr::BadFormat);
 }

@@ -84,6 +84,23 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
+// DOSBox makes aliases of its own for host names that are no 8.3 names ("LONGNA~1" where QX
+// has "LON~BC88"): a DOS path through one of QX's would lead nowhere there.
+bool SameNamesInDosBox(Dos& dos, const std::string& path) {
+  for (size_t cut = path.find('\\', 3);; cut = path.find('\\', cut + 1)) {
+    const std::string prefix = path.substr(0, cut);
+    if (prefix.size() > 3) {
+      std::string host = dos.HostPath(prefix);
+      while (host.size() > 1 && host.back() == '/') host.pop_back();
+      std::string name = host.substr(host.rfind('/') + 1), dosName = prefix.substr(prefix.rfind('\\') + 1);
+      for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+      for (char& c : dosName) c = char(std::toupper(static_cast<unsigned char>(c)));
+      if (name != dosName) return false;
+    }
+    if (cut == std::string::npos) return true;
+  }
+}
+
 }  // namespace
 
 std::string DosBoxSerial(const std::string& line) {
@@ -169,6 +186,8 @@ int DosRunner::Run(Dos& dos, const std::string& host, const std::string& program
   run.redirect = redirect;
   if (!redirect.input.empty()) run.redirect.input = dos.FullPath(redirect.input);
   if (!redirect.output.empty()) run.redirect.output = dos.FullPath(redirect.output);
+  for (const std::string* path : {&run.program, &run.currentDir, &run.redirect.input, &run.redirect.output})
+    if (!SameNamesInDosBox(dos, *path)) return doserr::PathNotFound;
 
   const char* tmp = std::getenv("TMPDIR");
   std::string base = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qx-dosbox-XXXXXX";
