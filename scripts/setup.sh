@@ -2,9 +2,9 @@
 # Sourced, not run.
 # console-data: the VGA font the built-in screen font is made from; freedoom: the free IWADs.
 qx_packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux console-data freedoom)
-# scripts/test adds these: the port the settings-file tests run, and clang's libFuzzer for the
-# fuzz targets.
-qx_test_packages=(chocolate-doom clang libclang-rt-14-dev)
+# scripts/test adds these: the port the settings-file tests run, DOSBox for the DOS runner, and
+# clang's libFuzzer for the fuzz targets.
+qx_test_packages=(chocolate-doom dosbox clang libclang-rt-14-dev)
 
 qx_install_missing() {
   local missing=()

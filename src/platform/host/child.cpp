@@ -70,6 +70,14 @@ std::string FindHostCommand(const std::string& name) {
   }
 }
 
+// The text after the first word, which may be quoted: the tail of "/C PROG.EXE tail".
+std::string AfterFirstWord(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  for (bool quoted = false; i < text.size() && (quoted || (text[i] != ' ' && text[i] != '\t')); ++i)
+    if (text[i] == '"') quoted = !quoted;
+  return i < text.size() ? text.substr(i) : std::string();
+}
+
 std::string UserShell() {
   const char* shell = std::getenv("SHELL");
   return shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
@@ -184,7 +192,8 @@ int ChildRunner::Run(const std::string& program, const std::string& tail, const 
                      uint16_t& result) {
   result = 0;
   if (const ProgramMap* m = MapOf(program)) {
-    if (m->kind != "host") return doserr::BadFormat;  // engines and the DOS runner come later
+    if (m->kind == "dos") return RunDos(program, tail, redirect, result);
+    if (m->kind != "host") return doserr::BadFormat;  // engines come later
     std::vector<std::string> args = SplitTail(m->command);
     if (args.empty()) return doserr::BadFormat;
     args[0] = FindHostCommand(args[0]);
@@ -193,7 +202,7 @@ int ChildRunner::Run(const std::string& program, const std::string& tail, const 
     return Spawn(args, redirect, result);
   }
   if (Upper(program) == "Z:\\COMMAND.COM") return RunCommandCom(tail, redirect, result);
-  return RunFile(program, SplitTail(tail), redirect, result);
+  return RunFile(program, tail, redirect, result);
 }
 
 // The built-in command interpreter: the user's shell, or "/C text" (after any other switches,
@@ -210,18 +219,28 @@ int ChildRunner::RunCommandCom(const std::string& tail, const Redirection& redir
   std::vector<std::string> words = SplitTail(text);
   if (words.empty()) return doserr::None;
   std::string file = dos_.FullPath(words[0]);
-  if (!file.empty() && IsRegularFile(dos_.HostPath(file)))
-    return RunFile(file, std::vector<std::string>(words.begin() + 1, words.end()), redirect, result);
+  if (!file.empty() && IsRegularFile(dos_.HostPath(file))) return RunFile(file, AfterFirstWord(text), redirect, result);
   return Spawn({UserShell(), "-c", text}, redirect, result);
 }
 
-int ChildRunner::RunFile(const std::string& dosPath, std::vector<std::string> args, const Redirection& redirect,
+int ChildRunner::RunFile(const std::string& dosPath, const std::string& tail, const Redirection& redirect,
                          uint16_t& result) {
   std::string host = dos_.HostPath(dosPath);
   if (!IsRegularFile(host)) return ProgramMissing;
-  if (!IsHostProgram(host)) return doserr::BadFormat;  // a DOS program, and no runner for it
+  if (!IsHostProgram(host)) return RunDos(dosPath, tail, redirect, result);
+  std::vector<std::string> args = SplitTail(tail);
   args.insert(args.begin(), host);
   return Spawn(args, redirect, result);
+}
+
+int ChildRunner::RunDos(const std::string& dosPath, const std::string& tail, const Redirection& redirect,
+                        uint16_t& result) {
+  if (!dosRunner_) return doserr::BadFormat;  // a DOS program, and no runner for it
+  if (!IsRegularFile(dos_.HostPath(dosPath))) return ProgramMissing;
+  const std::string runner = dosRunner_->command().empty() ? "" : FindHostCommand(dosRunner_->command().front());
+  if (runner.empty()) return ProgramMissing;
+  auto spawn = [this](const std::vector<std::string>& args, uint16_t& status) { return Spawn(args, {}, status); };
+  return dosRunner_->Run(dos_, runner, dosPath, tail, redirect, spawn, result);
 }
 
 int ChildRunner::Spawn(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/exec.h"
+#include "platform/host/dos_runner.h"
 #include "platform/host/drives.h"
 
 namespace platform::host {
@@ -37,17 +39,20 @@ class ChildRunner : public Exec {
               std::function<void()> takeBack = {});
   int Run(const std::string& program, const std::string& tail, const Redirection& redirect,
           uint16_t& result) override;
+  // DOS programs run through this runner; without one they fail with DOS error 11.
+  void UseDosRunner(DosRunner runner) { dosRunner_ = std::move(runner); }
 
  private:
   int Spawn(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result);
   int RunCommandCom(const std::string& tail, const Redirection& redirect, uint16_t& result);
-  int RunFile(const std::string& dosPath, std::vector<std::string> args, const Redirection& redirect,
-              uint16_t& result);
+  int RunFile(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
+  int RunDos(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
   const ProgramMap* MapOf(const std::string& program);
 
   Dos& dos_;
   std::vector<ProgramMap> programs_;
   std::function<void()> handOver_, takeBack_;
+  std::optional<DosRunner> dosRunner_;
 };
 
 }  // namespace platform::host

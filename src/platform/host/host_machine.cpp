@@ -157,6 +157,11 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
       config.programDir = value;
     } else if (section == "qx" && Lower(key) == "runner") {
       config.runner = value;
+      // The runner gets DOSBox's configuration and command line.
+      const std::vector<std::string> words = SplitTail(value);
+      const std::string name = words.empty() ? "" : words[0].substr(words[0].rfind('/') + 1);
+      if (!value.empty() && name.rfind("dosbox", 0) != 0 && config.error.empty())
+        config.error = "runner = " + value + ": the DOS runner is DOSBox (runner = dosbox)";
     } else if (section == "programs" && !key.empty()) {
       config.programs.push_back(ParseProgramMap(key, value));
     } else if (section == "serial" && key.size() == 4 && Lower(key.substr(0, 3)) == "com" && key[3] >= '1' &&
@@ -333,6 +338,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   Terminal& terminal = impl_->terminal;
   impl_->exec = std::make_unique<ChildRunner>(
       *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });
+  if (!config.runner.empty()) impl_->exec->UseDosRunner(DosRunner(SplitTail(config.runner), setup.drives, config.serial.ports));
   // Started from a directory inside a drive, QX starts there, as DOS would.
   std::error_code ec;
   std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());
