@@ -1,7 +1,7 @@
 # The real qx on a fresh home: the installation banner, a key, the Installation Menu; its
 # defaults refused while C:\DOOM holds no DOOM.WAD (an empty qx.conf: no Freedoom default);
-# with the games in place Alt-O passes and the first run writes QX.CFG, QXDOOM.CFG, QX.PDB, QX.PKF and QX.EDB. Cancel on a second fresh home
-# ends with exit code 1 and no QX.CFG.
+# with the games in place Alt-O passes and the first run writes QX.CFG, QXDOOM.CFG, QX.PDB,
+# QX.PKF and QX.EDB. Cancel on a second fresh home ends with exit code 1 and no QX.CFG.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
