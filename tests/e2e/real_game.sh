@@ -1,5 +1,7 @@
-# The real qx starting a real source port, headless: DOOM2.EXE mapped to chocolate-doom (which
-# ends a recording by itself at -maxdemo), C:\DOOM2\DOOM2.WAD a link to freedoom2.wad.
+# The real qx starting real source ports, headless. A fresh machine without qx.conf: the
+# installation's defaults pass and Just Play starts the installed port on freedoom2.wad. Then
+# DOOM2.EXE mapped to chocolate-doom (which ends a recording by itself at -maxdemo) and
+# C:\DOOM2\DOOM2.WAD a link to freedoom2.wad:
 # "Record Demo" with DemoBufferKB 1 and Just Play: the port records into C:\DOOM2 and QX comes
 # back; "Replay Demo" of that demo: the port plays it to its end and QX comes back again. The
 # demo's header is checked against the player's settings. Then two sandboxes on loopback, one
@@ -78,6 +80,25 @@ wait_gone() {
   done
   return 1
 }
+
+# A fresh machine, no qx.conf: the installation's defaults pass with the Freedoom links, and
+# Just Play starts the installed port on freedoom2.wad.
+start_qx fresh
+qx_pass_install fresh
+qx_wait_text fresh "┤ MENU ├"
+[ "$(readlink "$QX_E2E_TMP/fresh/data/qx/C/DOOM2/DOOM2.WAD")" = "$IWADS/freedoom2.wad" ] || qx_fail "no DOOM2.WAD link"
+qx_keys fresh M-j
+for ((i = 0; i < 100; i++)); do
+  fresh_port=$(pgrep -f -- "-iwad $QX_E2E_TMP/fresh/data/qx/C/DOOM2/DOOM2.WAD") && break
+  sleep 0.1
+done
+[ -n "$fresh_port" ] || qx_fail "Just Play started no port"
+echo "fresh machine: $(tr '\0' ' ' < "/proc/$fresh_port/cmdline")"
+kill "$fresh_port"
+qx_wait_text fresh "QX Error!  Could not execute \"DOOM2.EXE\""  # ended by a signal: reported
+qx_keys fresh Space
+qx_wait_text fresh "┤ MENU ├"
+quit_qx fresh
 
 sandbox solo
 C=$QX_E2E_TMP/solo/data/qx/C
