@@ -104,8 +104,8 @@ void RunLaunch(const std::string& program, const std::string& title, const std::
   config::ResetVideoMode();
   MakeCurrent(GameDir());
   LaunchBanner(title, CommandLine);
-  uint16_t code = ExecProgram(ProgramToRun(program, newEnvironment), CommandLine, SwapModeOf(config::ConfigRec.SwapTo), swap::NeedAll,
-                              newEnvironment, shell::SwapFilePath);
+  uint16_t code = ExecProgram(ProgramToRun(program, newEnvironment), CommandLine, SwapModeOf(config::ConfigRec.SwapTo),
+                              swap::NeedAll, newEnvironment, shell::SwapFilePath);
   MakeCurrent(shell::ProgramDir);
   if (code >= result::FirstFailure) RunErrorReport(program, code);
   ui::FadeOut();
