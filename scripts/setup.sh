@@ -1,7 +1,8 @@
 # Shared by scripts/run and scripts/test: install what is missing, then configure and build.
 # Sourced, not run.
-# console-data: the VGA font the built-in screen font is made from; freedoom: the free IWADs.
-qx_packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux console-data freedoom)
+# console-data: the VGA font the built-in screen font is made from; freedoom: the free IWADs;
+# crispy-doom: the source port a fresh machine plays them with.
+qx_packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux console-data freedoom crispy-doom)
 # scripts/test adds these: the port the settings-file tests run, DOSBox for the DOS runner, and
 # clang's libFuzzer for the fuzz targets.
 qx_test_packages=(chocolate-doom dosbox clang libclang-rt-14-dev)

@@ -96,13 +96,17 @@ uint16_t Run(std::string program, std::string params) {
   platform::Redirection redirect;
   if (int e = PrepareRedirection(r, redirect)) return uint16_t(result::RedirectSyntax + (e & 0xFF));
   uint16_t code = 0;
-  int e = platform::Current().exec().Run(program, params, redirect, code);
+  auto& exec = platform::Current().exec();
+  int e = exec.Run(program, params, redirect, code);
+  if (e != 0) FailureText = exec.FailureText();
   if (e == platform::ProgramMissing) return result::NotFound;
   if (e != 0) return uint16_t(result::ExecFailed + (e & 0xFF));
   return code;
 }
 
 }  // namespace
+
+std::string FailureText;
 
 std::string SqueezeBlanks(const std::string& text) {
   std::string out;
@@ -117,6 +121,7 @@ uint16_t SwapModeOf(uint8_t swapTo) {
 
 uint16_t ExecProgram(const std::string& program, const std::string& parameters, uint16_t, uint16_t, bool,
                      const std::string&) {
+  FailureText.clear();
   FindCommandInterpreter();
   auto& dos = platform::dos();
   const int drive = dos.CurrentDrive();

@@ -32,6 +32,9 @@ std::string SqueezeBlanks(const std::string& text);
 // The swap mode for ConfigRec's SwapTo: 1 disk, 2 EMS, otherwise none.
 uint16_t SwapModeOf(uint8_t swapTo);
 
+// Why the last ExecProgram failed, when the machine said more than a result code; else empty.
+extern std::string FailureText;
+
 // Swapping has no counterpart on this host: the swap mode, the memory needed and the swap
 // file are accepted and nothing is swapped. The started program always gets a copy of QX's
 // environment.

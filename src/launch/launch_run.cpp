@@ -15,6 +15,7 @@
 #include "ui/draw.h"
 #include "ui/fade.h"
 #include "ui/mouse.h"
+#include "ui/strings.h"
 #include "ui/window.h"
 
 namespace launch {
@@ -79,6 +80,20 @@ std::string GameDir() {
   return players::CurrentPlayer.Game == 1 ? config::ConfigRec.DoomDir : config::ConfigRec.Doom2Dir;
 }
 
+std::string GameProgram() { return players::CurrentPlayer.Game == 1 ? "DOOM.EXE" : "DOOM2.EXE"; }
+
+namespace {
+
+// A driver starts the game of its directory; where that game is a source port, the port is run
+// with the driver's command line and plays the net game itself.
+std::string ProgramToRun(const std::string& program, bool driver) {
+  if (!driver) return program;
+  const std::string game = platform::dos().FullPath(ui::JoinPath(GameDir(), GameProgram()));
+  return platform::Current().exec().MappingOf(game) == platform::ProgramKind::Engine ? game : program;
+}
+
+}  // namespace
+
 void RunLaunch(const std::string& program, const std::string& title, const std::string& switches,
                bool newEnvironment) {
   ui::FadeOut();
@@ -89,8 +104,8 @@ void RunLaunch(const std::string& program, const std::string& title, const std::
   config::ResetVideoMode();
   MakeCurrent(GameDir());
   LaunchBanner(title, CommandLine);
-  uint16_t code = ExecProgram(program, CommandLine, SwapModeOf(config::ConfigRec.SwapTo), swap::NeedAll,
-                              newEnvironment, shell::SwapFilePath);
+  uint16_t code = ExecProgram(ProgramToRun(program, newEnvironment), CommandLine, SwapModeOf(config::ConfigRec.SwapTo),
+                              swap::NeedAll, newEnvironment, shell::SwapFilePath);
   MakeCurrent(shell::ProgramDir);
   if (code >= result::FirstFailure) RunErrorReport(program, code);
   ui::FadeOut();

@@ -41,9 +41,12 @@ void MakeCurrent(const std::string& dir);
 // The game's directory of the current player: DoomDir for DOOM, Doom2Dir for DOOM 2.
 std::string GameDir();
 
+// The game's program of the current player: DOOM.EXE or DOOM2.EXE.
+std::string GameProgram();
+
 // Runs the game or a driver from the game's directory with CommandLine followed by
 // `switches`, and brings the shell back: the common tail of "Just Play" and the multiplayer
-// launches, after BuildLaunch succeeded.
+// launches (`newEnvironment`: a driver's run), after BuildLaunch succeeded.
 void RunLaunch(const std::string& program, const std::string& title, const std::string& switches,
                bool newEnvironment);
 

@@ -101,18 +101,26 @@ bool FileExists(const std::string& path) {
   return platform::dos().FindFirst(path, files, search) == 0 && (search.Attr() & platform::fattr::Directory) == 0;
 }
 
+// A program the machine runs in its own way without a file (a host command, a source port).
+bool Supplied(const std::string& path) {
+  platform::ProgramKind kind = platform::Current().exec().MappingOf(platform::dos().FullPath(path));
+  return kind == platform::ProgramKind::Host || kind == platform::ProgramKind::Engine;
+}
+
+bool Present(const std::string& path) { return FileExists(path) || Supplied(path); }
+
 // Steps 3-4 of the search on one absolute name: the kind found, with `full` rewritten.
 int TryExtensions(std::string& full) {
   std::string dir, name, ext;
   ui::SplitPath(full, dir, name, ext);
   if (!ext.empty()) {
-    if (!FileExists(full)) return found::NotFound;
+    if (!Present(full)) return found::NotFound;
     full = platform::dos().FullPath(full);
     return ext == ".BAT" ? found::Batch : found::Program;
   }
   for (const char* e : {".COM", ".EXE", ".BAT"}) {
     std::string candidate = full + e;
-    if (!FileExists(candidate)) continue;
+    if (!Present(candidate)) continue;
     full = platform::dos().FullPath(candidate);
     return std::string(e) == ".BAT" ? found::Batch : found::Program;
   }

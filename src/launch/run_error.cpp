@@ -1,5 +1,6 @@
 #include "config/fonts.h"
 #include "launch/dos_shell.h"
+#include "launch/exec_program.h"
 #include "launch/launch_run.h"
 #include "platform/machine.h"
 #include "ui/console.h"
@@ -31,7 +32,7 @@ void RunErrorReport(const std::string& program, uint16_t result) {
   ui::WriteLine("QX Error!  Could not execute \"" + program + "\"");
   ui::WriteLine();
   ui::WriteText("Probable cause : ");
-  ui::WriteLine(Cause(program, result));
+  ui::WriteLine(FailureText.empty() ? Cause(program, result) : " " + FailureText);
   ui::WriteLine();
   ui::WriteLine(" -- Press any key to return to QX --");
   auto& keyboard = platform::keyboard();

@@ -17,6 +17,10 @@ struct Redirection {
 // Run's answer when the program, or the host command it is mapped to, cannot be found.
 inline constexpr int ProgramMissing = -1;
 
+// File: run as the file found. Host: a host command in its place. Engine: a DOOM source
+// port that needs no program file. Dos: the DOS program file through the DOS runner.
+enum class ProgramKind { File, Host, Engine, Dos };
+
 class Exec {
  public:
   virtual ~Exec() = default;
@@ -26,6 +30,10 @@ class Exec {
   // (0 normal, 1 Ctrl-C, 2 aborted) and the exit code in its low byte.
   virtual int Run(const std::string& program, const std::string& tail, const Redirection& redirect,
                   uint16_t& result) = 0;
+  // How this machine maps a program (a fully qualified DOS path) to one of its own.
+  virtual ProgramKind MappingOf(const std::string& program) { (void)program; return ProgramKind::File; }
+  // Why the last Run failed, when the machine can say more than its DOS error; else empty.
+  virtual std::string FailureText() { return ""; }
 };
 
 }  // namespace platform

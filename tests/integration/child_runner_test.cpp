@@ -16,7 +16,7 @@ platform::sim::SimOptions HostOptions() {
   o.hostExec = true;
   o.programs = {platform::host::ParseProgramMap("MAPPED.EXE", "host /bin/echo \"fixed word\""),
                 platform::host::ParseProgramMap("C:\\QX\\GONE.EXE", "host /nonexistent/command"),
-                platform::host::ParseProgramMap("PORT.EXE", "engine crispy-doom")};
+                platform::host::ParseProgramMap("PORT.EXE", "engine /nonexistent/crispy-doom")};
   return o;
 }
 
@@ -78,7 +78,7 @@ TEST_F(ChildTest, EndsOfAProgram) {
       {"DOSPROG", 0x030B},     // bad format: no DOS runner here
       {"MAPPED", 0x0000},
       {"GONE", 0x0200},        // its host command is missing
-      {"PORT", 0x030B},        // source ports are not run yet
+      {"PORT", 0x0200},        // a source port that is not installed
   };
   MakeFile("C:\\QX\\MAPPED.EXE");
   MakeFile("C:\\QX\\GONE.EXE");

@@ -53,23 +53,6 @@ bool IsHostProgram(const std::string& path) {
   return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0);
 }
 
-// A host command as execvp would find it, without running anything.
-std::string FindHostCommand(const std::string& name) {
-  auto runnable = [](const std::string& p) { return IsRegularFile(p) && access(p.c_str(), X_OK) == 0; };
-  if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  for (;;) {
-    size_t end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end - start);
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (runnable(candidate)) return candidate;
-    if (end == std::string::npos) return "";
-    start = end + 1;
-  }
-}
-
 // The text after the first word, which may be quoted: the tail of "/C PROG.EXE tail".
 std::string AfterFirstWord(const std::string& text) {
   size_t i = text.find_first_not_of(" \t");
@@ -133,6 +116,22 @@ class SignalsToChild {
 
 }  // namespace
 
+std::string FindHostCommand(const std::string& name) {
+  auto runnable = [](const std::string& p) { return IsRegularFile(p) && access(p.c_str(), X_OK) == 0; };
+  if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    size_t end = dirs.find(':', start);
+    std::string dir = dirs.substr(start, end - start);
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (runnable(candidate)) return candidate;
+    if (end == std::string::npos) return "";
+    start = end + 1;
+  }
+}
+
 ProgramMap ParseProgramMap(const std::string& program, const std::string& value) {
   ProgramMap m;
   m.program = program;
@@ -188,12 +187,22 @@ const ProgramMap* ChildRunner::MapOf(const std::string& program) {
   return nullptr;
 }
 
+ProgramKind ChildRunner::MappingOf(const std::string& program) {
+  const ProgramMap* m = MapOf(program);
+  if (m == nullptr) return ProgramKind::File;
+  return m->kind == "host" ? ProgramKind::Host : m->kind == "engine" ? ProgramKind::Engine : ProgramKind::Dos;
+}
+
+std::string ChildRunner::FailureText() { return failure_; }
+
 int ChildRunner::Run(const std::string& program, const std::string& tail, const Redirection& redirect,
                      uint16_t& result) {
   result = 0;
+  failure_.clear();
   if (const ProgramMap* m = MapOf(program)) {
     if (m->kind == "dos") return RunDos(program, tail, redirect, result);
-    if (m->kind != "host") return doserr::BadFormat;  // engines come later
+    if (m->kind == "engine") return RunEngine(*m, program, tail, redirect, result);
+    if (m->kind != "host") return doserr::BadFormat;
     std::vector<std::string> args = SplitTail(m->command);
     if (args.empty()) return doserr::BadFormat;
     args[0] = FindHostCommand(args[0]);

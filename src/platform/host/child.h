@@ -11,6 +11,7 @@
 #include "platform/exec.h"
 #include "platform/host/dos_runner.h"
 #include "platform/host/drives.h"
+#include "platform/host/engine_bridge.h"
 
 namespace platform::host {
 
@@ -28,6 +29,10 @@ ProgramMap ParseProgramMap(const std::string& program, const std::string& value)
 // dropped, nothing else is special.
 std::vector<std::string> SplitTail(const std::string& tail);
 
+// A host command as execvp would find it (on the host PATH unless it holds a "/"), without
+// running anything; empty when there is none.
+std::string FindHostCommand(const std::string& name);
+
 // The exit status of a child as DOS reports it: termination type in the high byte (1 for
 // SIGINT, 2 with 128 + signal for any other signal), exit code in the low byte.
 uint16_t DosResultOf(int waitStatus);
@@ -41,6 +46,8 @@ class ChildRunner : public Exec {
           uint16_t& result) override;
   // DOS programs run through this runner; without one they fail with DOS error 11.
   void UseDosRunner(DosRunner runner) { dosRunner_ = std::move(runner); }
+  ProgramKind MappingOf(const std::string& program) override;
+  std::string FailureText() override;
 
  private:
   int Spawn(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result);
@@ -48,11 +55,17 @@ class ChildRunner : public Exec {
   int RunFile(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
   int RunDos(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
   const ProgramMap* MapOf(const std::string& program);
+  // A DOOM source port in the place of the DOS game (engine_run.cpp).
+  int RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail,
+                const Redirection& redirect, uint16_t& result);
+  int RunNetGame(std::vector<std::string> args, const NetGame& game, const Redirection& redirect,
+                 uint16_t& result);
 
   Dos& dos_;
   std::vector<ProgramMap> programs_;
   std::function<void()> handOver_, takeBack_;
   std::optional<DosRunner> dosRunner_;
+  std::string failure_;
 };
 
 }  // namespace platform::host

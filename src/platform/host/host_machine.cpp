@@ -19,6 +19,7 @@
 
 #include "platform/absent.h"
 #include "platform/host/cdrom_linux.h"
+#include "platform/host/fresh_games.h"
 #include "platform/host/terminal.h"
 
 namespace platform::host {
@@ -318,6 +319,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   });
   std::string text;
   std::ifstream in(HostConfigPath());
+  const bool configured = bool(in);
   if (in) {
     std::stringstream ss;
     ss << in.rdbuf();
@@ -335,6 +337,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
     StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
+  if (!configured) config.programs = PrepareFreshGames(*impl_->dos);
   Terminal& terminal = impl_->terminal;
   impl_->exec = std::make_unique<ChildRunner>(
       *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });

@@ -1,0 +1,160 @@
+#include "platform/host/engine_bridge.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/dos.h"
+#include "platform/host/child.h"
+
+namespace platform::host {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool IsSwitch(const std::string& word) { return !word.empty() && (word[0] == '-' || word[0] == '@'); }
+
+// The port reads its response file as DOS DOOM does, with double quotes around a word that
+// holds blanks.
+std::string Quoted(const std::string& word) {
+  return word.find_first_of(" \t") == std::string::npos ? word : "\"" + word + "\"";
+}
+
+size_t ExtensionAt(const std::string& path) {
+  size_t slash = path.find_last_of("/\\:");
+  size_t dot = path.rfind('.');
+  return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+}
+
+// The demo file DOOM makes of a name: the name with LMP added unless it has an extension.
+std::string DemoFile(const std::string& name) {
+  return ExtensionAt(name) == name.size() ? name + ".LMP" : name;
+}
+
+std::string HostOr(const HostName& host, const std::string& dosPath) {
+  return host.path.empty() ? dosPath : host.path;
+}
+
+// The ports write "<name>.lmp" and read a name ending in ".lmp" in any case as the file itself.
+std::string RecordName(const std::string& name, const HostResolver& resolve, EngineArgs& out) {
+  HostName host = resolve(DemoFile(name));
+  if (host.path.empty()) return name;
+  std::string stem = host.path.substr(0, ExtensionAt(host.path));
+  if (host.exists && host.path.substr(stem.size()) != ".lmp") out.renames.emplace_back(host.path, stem + ".lmp");
+  return stem;
+}
+
+std::string PlayName(const std::string& name, const HostResolver& resolve) {
+  HostName host = resolve(DemoFile(name));
+  return host.exists ? host.path : name;
+}
+
+}  // namespace
+
+std::vector<std::string> TranslateWords(const std::vector<std::string>& words, const HostResolver& resolve,
+                                        EngineArgs& out) {
+  std::vector<std::string> result;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string sw = Lower(words[i]);
+    result.push_back(words[i]);
+    if (i + 1 >= words.size() || IsSwitch(words[i + 1])) continue;
+    if (sw == "-config") {
+      result.push_back(HostOr(resolve(words[i + 1]), words[i + 1]));
+      ++i;
+    } else if (sw == "-file") {
+      for (; i + 1 < words.size() && !IsSwitch(words[i + 1]); ++i)
+        result.push_back(HostOr(resolve(words[i + 1]), words[i + 1]));
+    } else if (sw == "-record") {
+      result.push_back(RecordName(words[++i], resolve, out));
+    } else if (sw == "-playdemo") {
+      result.push_back(PlayName(words[++i], resolve));
+    }
+  }
+  return result;
+}
+
+HostResolver DosResolver(Dos& dos) {
+  return [&dos](const std::string& dosPath) {
+    HostName host{dos.HostPath(dosPath)};
+    struct stat st{};
+    host.exists = !host.path.empty() && stat(host.path.c_str(), &st) == 0;
+    return host;
+  };
+}
+
+EngineArgs TranslateResponse(const std::vector<std::string>& dosLines, const HostResolver& resolve) {
+  EngineArgs out;
+  for (const std::string& line : dosLines) {
+    std::string text;
+    for (const std::string& w : TranslateWords(SplitTail(line), resolve, out)) text += (text.empty() ? "" : " ") + Quoted(w);
+    out.lines.push_back(text);
+  }
+  return out;
+}
+
+NetGame TakeDriverSwitches(std::vector<std::string>& words) {
+  NetGame game;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string sw = Lower(words[i]);
+    const bool hasValue = i + 1 < words.size();
+    if (sw.size() == 5 && sw.rfind("-com", 0) == 0 && sw[4] >= '1' && sw[4] <= '4') continue;
+    if (sw == "-uart" && hasValue) {
+      ++i;
+    } else if (sw == "-dial" && hasValue) {
+      game.role = NetGame::Join;
+      game.address = words[++i];
+    } else if (sw == "-answer") {
+      game.role = NetGame::Host;
+      game.players = 2;
+    } else if (sw == "-null") {
+      game.role = NetGame::JoinLan;
+    } else if (sw == "-nodes" && hasValue) {
+      game.role = NetGame::Meet;
+      game.players = std::atoi(words[++i].c_str());
+    } else if (sw == "-port" && hasValue) {
+      game.port = words[++i];
+      if (std::atoi(game.port.c_str()) == 0) game.port.clear();  // socket 0: the default
+    } else {
+      rest.push_back(words[i]);
+    }
+  }
+  if (game.role != NetGame::None) words = rest;
+  else game = NetGame{};  // no driver here: -port and the rest belong to the game
+  return game;
+}
+
+std::vector<std::string> NetSwitches(const NetGame& game, bool lanSearch) {
+  std::vector<std::string> s;
+  switch (game.role) {
+    case NetGame::None: return s;
+    case NetGame::Join: return {"-connect", game.address};
+    case NetGame::JoinLan: s = {"-autojoin"}; break;
+    case NetGame::Meet:
+      if (lanSearch) {
+        s = {"-autojoin"};
+        break;
+      }
+      [[fallthrough]];
+    case NetGame::Host: s = {"-privateserver", "-nodes", std::to_string(game.players)}; break;
+  }
+  if (!game.port.empty()) s.insert(s.end(), {"-port", game.port});
+  return s;
+}
+
+bool IsChocolateFamily(const std::string& hostCommand) {
+  auto ofFamily = [](const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    return name.rfind("chocolate-doom", 0) == 0 || name.rfind("crispy-doom", 0) == 0;
+  };
+  if (ofFamily(hostCommand)) return true;
+  char target[PATH_MAX];
+  return realpath(hostCommand.c_str(), target) != nullptr && ofFamily(target);
+}
+
+}  // namespace platform::host

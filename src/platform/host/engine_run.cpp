@@ -1,0 +1,145 @@
+// A DOOM source port run in the place of DOOM.EXE / DOOM2.EXE: the game's directory and IWAD
+// given to it, the response file written again in host terms, the drivers' switches turned
+// into the port's net game.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/host/child.h"
+
+namespace platform::host {
+
+namespace {
+
+// The port's copy of a response file, beside it.
+constexpr const char* PortResponse = "QXPORT.LST";
+// The error output of a local network search, read afterwards for the port's "none found".
+constexpr const char* SearchLog = "QXLANLOG.TXT";
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string JoinDos(const std::string& dir, const std::string& name) {
+  return !dir.empty() && dir.back() == '\\' ? dir + name : dir + "\\" + name;
+}
+
+std::string DirOf(const std::string& dosPath) {
+  size_t cut = dosPath.find_last_of('\\');
+  return cut == std::string::npos ? "" : cut == 2 ? dosPath.substr(0, 3) : dosPath.substr(0, cut);
+}
+
+int ReadText(Dos& dos, const std::string& path, std::string& text) {
+  int handle = -1;
+  if (int e = dos.Open(path, OpenMode::Read, handle)) return e;
+  char buffer[4096];
+  uint32_t done = 0;
+  int e = doserr::None;
+  while ((e = dos.Read(handle, buffer, sizeof buffer, done)) == doserr::None && done > 0) text.append(buffer, done);
+  dos.Close(handle);
+  return e;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+int SaveText(Dos& dos, const std::string& path, const std::string& text) {
+  int handle = -1;
+  if (int e = dos.CreateReplacement(path, handle)) return e;
+  uint32_t done = 0;
+  int e = dos.Write(handle, text.data(), uint32_t(text.size()), done);
+  if (e == doserr::None && done != text.size()) e = doserr::WriteFault;
+  int f = dos.FinishReplacement(handle, e == doserr::None);
+  return e != doserr::None ? e : f;
+}
+
+// The demos to be recorded over get the name the port writes; a name already taken stays.
+void RenameDemos(const EngineArgs& translated) {
+  struct stat st{};
+  for (const auto& [from, to] : translated.renames)
+    if (stat(to.c_str(), &st) != 0) std::rename(from.c_str(), to.c_str());
+}
+
+}  // namespace
+
+int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail,
+                           const Redirection& redirect, uint16_t& result) {
+  std::vector<std::string> args = SplitTail(map.command);
+  if (args.empty()) return doserr::BadFormat;
+  args[0] = FindHostCommand(args[0]);
+  if (args[0].empty()) return ProgramMissing;
+
+  std::string dir;
+  if (int e = dos_.CurrentDir(dos_.CurrentDrive(), dir)) return e;
+  const std::string name = Upper(program.substr(program.find_last_of("\\:") + 1));
+  const std::string iwad = dos_.HostPath(JoinDos(dir, name.substr(0, name.find('.')) + ".WAD"));
+  args.insert(args.end(), {"-iwad", iwad, "-savedir", dos_.HostPath(dir)});
+
+  const HostResolver resolve = DosResolver(dos_);
+  std::vector<std::string> words = SplitTail(tail);
+  const NetGame net = TakeDriverSwitches(words);
+  EngineArgs translated;
+  for (std::string& word : words) {
+    if (word.size() < 2 || word[0] != '@') continue;
+    const std::string response = dos_.FullPath(word.substr(1));
+    std::string text;
+    if (int e = ReadText(dos_, response, text)) return e;
+    const EngineArgs lines = TranslateResponse(LinesOf(text), resolve);
+    translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
+    std::string hostText;
+    for (const std::string& line : lines.lines) hostText += line + "\r\n";
+    const std::string portResponse = JoinDos(DirOf(response), PortResponse);
+    if (int e = SaveText(dos_, portResponse, hostText)) return e;
+    word = "@" + dos_.HostPath(portResponse);
+  }
+  for (std::string& word : TranslateWords(words, resolve, translated)) args.push_back(std::move(word));
+  RenameDemos(translated);
+
+  if (net.role == NetGame::None) return Spawn(args, redirect, result);
+  if (!IsChocolateFamily(args[0])) {
+    failure_ = args[0].substr(args[0].rfind('/') + 1) + " has no chocolate-doom net game switches.";
+    return doserr::BadFormat;
+  }
+  return RunNetGame(std::move(args), net, redirect, result);
+}
+
+// "Network": a short search joins a game on the local network; when the port finds none, this
+// machine hosts it, so that the first of the players to start is the host.
+int ChildRunner::RunNetGame(std::vector<std::string> args, const NetGame& game, const Redirection& redirect,
+                            uint16_t& result) {
+  auto with = [&args](const std::vector<std::string>& net) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), net.begin(), net.end());
+    return all;
+  };
+  if (game.role != NetGame::Meet) return Spawn(with(NetSwitches(game, false)), redirect, result);
+
+  std::string dir;
+  if (int e = dos_.CurrentDir(dos_.CurrentDrive(), dir)) return e;
+  const std::string log = JoinDos(dir, SearchLog);
+  int handle = -1;
+  if (int e = dos_.Create(log, handle)) return e;
+  dos_.Close(handle);
+  Redirection search = redirect;
+  search.error = dos_.FullPath(log);
+  search.appendError = false;
+  int e = Spawn(with(NetSwitches(game, true)), search, result);
+  std::string said;
+  ReadText(dos_, log, said);
+  dos_.Delete(log);
+  if (e != doserr::None || result == 0 || said.find(NoLanGame) == std::string::npos) return e;
+  return Spawn(with(NetSwitches(game, false)), redirect, result);
+}
+
+}  // namespace platform::host

@@ -1,0 +1,68 @@
+# Two qx on loopback, each with DOOM2.EXE mapped to chocolate-doom and Record Demo on with
+# DemoBufferKB 1, meet in one net game of the port: "Answer" hosts and "Dial 127.0.0.1" joins;
+# then "Network" for two players on both: the first one's short local search finds nothing and
+# it hosts, the second one's search finds that game. Each game ends by itself at -maxdemo, and
+# both demo headers show players 1 and 2 in the game.
+. "$(dirname "$0")/lib/tmux.sh"
+qx_require_tmux
+. "$(dirname "$0")/lib/ports.sh"
+
+# Both demos of a game of two: the same settings, console players 0 and 1.
+check_pair() {
+  local d file
+  for d in "$1:0" "$2:1"; do
+    file=$QX_E2E_TMP/${d%:*}
+    [ -s "$file" ] || qx_fail "no demo $file"
+    [ "$(header "$file")" = "109 3 1 1 0 0 0 0 ${d#*:} 1 1 0 0" ] || qx_fail "net demo header of $file: $(header "$file")"
+  done
+}
+
+# A net game on loopback: "Answer" hosts, "Dial" with the number 127.0.0.1 joins it.
+sandbox host
+sandbox join
+start_qx host
+qx_wait_text host "┤ MENU ├"
+record_on host
+qx_keys host M-a
+pick_demo host "Enter name of DEMO to record" "hostdemo"
+host_pid=$(port_pid host -privateserver)
+
+# Dial refuses the default player: the joining side adds one, whose empty number opens
+# Manual Dial.
+start_qx join
+qx_wait_text join "┤ MENU ├"
+qx_keys join M-1 Enter
+qx_wait_text join "-- New Player --"
+qx_type join "Joiner"
+qx_keys join Tab
+qx_wait_text join "Player's Handle:  Joiner"
+record_on join
+qx_keys join M-d
+qx_wait_text join "Manual Dial"
+qx_type join "127.0.0.1"
+qx_keys join Enter Enter
+pick_demo join "Enter name of DEMO to record" "joindemo"
+join_pid=$(port_pid join -connect)
+wait_gone 60 "$host_pid" "$join_pid" || qx_fail "the net game did not end by itself"
+qx_wait_text host "┤ MENU ├" 10
+qx_wait_text join "┤ MENU ├" 10
+check_pair host/data/qx/C/DOOM2/HOSTDEMO.lmp join/data/qx/C/DOOM2/JOINDEMO.lmp
+
+# Network, two players, on the same two machines (Record Demo still on): the first to press it
+# searches for about 6 s, finds nothing and hosts; the second finds that game.
+for s in host join; do
+  qx_keys "$s" M-n
+  qx_wait_text "$s" "Network Setup"
+  qx_keys "$s" Enter
+  pick_demo "$s" "Enter name of DEMO to record" "net$s"
+  [ "$s" = host ] && net_host=$(port_pid host -privateserver)
+done
+net_join=$(port_pid join -autojoin)
+wait_gone 60 "$net_host" "$net_join" || qx_fail "the Network game did not end by itself"
+qx_wait_text host "┤ MENU ├" 10
+qx_wait_text join "┤ MENU ├" 10
+check_pair host/data/qx/C/DOOM2/NETHOST.lmp join/data/qx/C/DOOM2/NETJOIN.lmp
+[ -e "$QX_E2E_TMP/host/data/qx/C/DOOM2/QXLANLOG.TXT" ] && qx_fail "the search's log was left behind"
+quit_qx host
+quit_qx join
+echo "PASS"

@@ -1,0 +1,123 @@
+// Source ports in the place of DOOM.EXE / DOOM2.EXE, run for real: fake ports (scripts that
+// record what they were given) mapped as engines, with no program file in the game's directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "integration/launch_support.h"
+#include "launch/dos_shell.h"
+#include "launch/exec_program.h"
+#include "launch/launch_run.h"
+#include "launch/multiplayer.h"
+#include "launch/play.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records its directory, its arguments one a line, and the response file it was given.
+const char* FakePort =
+    "#!/bin/sh\npwd > \"$0.args\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n"
+    "for a in \"$@\"; do case $a in @*) cp \"${a#@}\" \"$0.resp\";; esac; done\nexit 3\n";
+
+// Ports outside the drives: a crispy-doom and a port of another net game.
+struct Ports {
+  Ports() {
+    char tmpl[] = "/tmp/qx_ports_XXXXXX";
+    dir = mkdtemp(tmpl);
+    for (const char* name : {"crispy-doom", "otherport"}) {
+      std::ofstream(dir / name) << FakePort;
+      chmod((dir / name).c_str(), 0755);
+    }
+  }
+  ~Ports() { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The ports come first: the machine is made with their mapping.
+class EngineTest : protected Ports, public LaunchTest {
+ protected:
+  static platform::sim::SimOptions Options(const Ports& ports) {
+    platform::sim::SimOptions o;
+    o.hostExec = true;
+    o.programs = {platform::host::ParseProgramMap("DOOM2.EXE", "engine " + (ports.dir / "crispy-doom").string()),
+                  platform::host::ParseProgramMap("DOOM.EXE", "engine " + (ports.dir / "otherport").string()),
+                  platform::host::ParseProgramMap("GONE.EXE", "engine /nonexistent/port")};
+    return o;
+  }
+  EngineTest() : LaunchTest(Options(*this)) {
+    MakeFile("C:\\DOOM2\\DOOM2.WAD", "IWAD");
+    MakeFile("C:\\DOOM\\DOOM.WAD", "IWAD");
+  }
+  std::string Host(const std::string& rel) { return m.HostRoot('C') + "/" + rel; }
+  std::string Args(const char* port) { return Read(dir / (std::string(port) + ".args")); }
+  std::string Response(const char* port) { return Read(dir / (std::string(port) + ".resp")); }
+  std::string Text(int row) {
+    std::string s = m.Row(row);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, JustPlayRunsThePortWithHostPaths) {
+  m.dos().MakeDir("C:\\QX");
+  config::ConfigRec.Doom2Params = "-nosound -file c:\\doom2\\doom2.wad";
+  launch::PlayGame();
+  const std::string dir = Host("DOOM2");
+  EXPECT_EQ(Args("crispy-doom"), dir + "\n-iwad\n" + dir + "/DOOM2.WAD\n-savedir\n" + dir + "\n@" + Host("QX/QXPORT.LST") +
+                                     "\n-nosound\n-file\n" + dir + "/DOOM2.WAD\n");
+  EXPECT_EQ(Response("crispy-doom"), "-config " + Host("QX/QXDOOM.CFG") + "\r\n-skill 4\r\n-episode 1\r\n\r\n");
+  // QX's own files stay as DOS DOOM reads them.
+  EXPECT_EQ(ResponseLines(), (std::vector<std::string>{"-config C:\\QX\\QXDOOM.CFG", "-skill 4", "-episode 1", ""}));
+  EXPECT_EQ(launch::CommandLine, "@C:\\QX\\QXRESP.LST -nosound -file c:\\doom2\\doom2.wad");
+  EXPECT_EQ(m.PendingInput(), 0u) << "exit code 3 is a run that worked: no report";
+}
+
+TEST_F(EngineTest, DriversBecomeThePortsNetGame) {
+  config::ConfigRec.UartBase = 0x2F8;
+  launch::AnswerGame();
+  const std::string args = Args("crispy-doom");
+  EXPECT_NE(args.find("\n-privateserver\n-nodes\n2\n"), std::string::npos) << args;
+  EXPECT_EQ(args.find("-answer"), std::string::npos) << args;
+  EXPECT_EQ(args.find("-uart"), std::string::npos) << args;
+  EXPECT_EQ(launch::CommandLine, "@C:\\QX\\QXRESP.LST  -com1 -uart 0x02F8 -answer");
+
+  players::CurrentIndex = 2;
+  players::CurrentKey.DataPhone = "127.0.0.1:2400";
+  launch::DialGame();
+  EXPECT_NE(Args("crispy-doom").find("\n-connect\n127.0.0.1:2400\n"), std::string::npos) << Args("crispy-doom");
+  EXPECT_EQ(m.PendingInput(), 0u);
+}
+
+TEST_F(EngineTest, APortWithoutTheNetGameIsReported) {
+  players::CurrentPlayer.Game = 1;
+  m.PushKey(' ');  // dropped by the report, which waits for the next
+  m.PushKey(' ');
+  launch::NullModemGame();
+  EXPECT_FALSE(fs::exists(dir / "otherport.args")) << "the port did not run";
+  EXPECT_EQ(m.PendingInput(), 0u) << "the report waited for its key";
+  EXPECT_EQ(launch::FailureText, "otherport has no chocolate-doom net game switches.");
+  m.PushKey(' ');
+  m.PushKey(' ');
+  launch::RunErrorReport("SERSETUP.EXE", 0x030B);
+  EXPECT_EQ(Text(1), "QX Error!  Could not execute \"SERSETUP.EXE\"");
+  EXPECT_EQ(Text(3), "Probable cause :  otherport has no chocolate-doom net game switches.");
+  // The same port plays a game of one.
+  launch::PlayGame();
+  EXPECT_TRUE(fs::exists(dir / "otherport.args"));
+}
+
+TEST_F(EngineTest, AMissingPortIsAProgramNotFound) {
+  EXPECT_EQ(launch::ExecProgram("GONE.EXE", "", 0, launch::swap::NeedAll, true, shell::SwapFilePath), 0x0200);
+}
