@@ -8,10 +8,6 @@
 
 namespace config {
 
-bool PageRect::Clicked() const { return ui::MouseIn(x1, y1, x2, y2); }
-ui::KeyCode PageRect::Focus() const { return ui::FocusButton(x1, y1, x2, y2); }
-void PageRect::Flash() const { ui::FlashButton(x1, y1, x2, y2); }
-
 void DrawPageText(const std::string& text, int row, int x1, int x2) {
   ui::ClearBox(x1, row, x2, row, PageFieldAttr);
   if (text.empty()) {

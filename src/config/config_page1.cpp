@@ -103,7 +103,7 @@ void Toggle(ConfigRecord& c, int focus) {
 // Runs the focused element; the input that left it.
 ui::KeyCode EditElement(ConfigRecord& c, int focus) {
   ShowPageHelp(Help[focus - 1]);
-  if (focus >= FirstButton) return PageButtons[focus - FirstButton].Focus();
+  if (focus >= FirstButton) return ui::FocusButton(PageButtons[focus - FirstButton]);
   const Element& e = Elements[size_t(focus - 1)];
   if (e.text == nullptr) return FocusPageBox(BoxColumn, e.row, BoxFlag(c, focus));
   if (focus == SerialDriverFocus || focus == NetDriverFocus) return FocusChoice(e.row, FieldLeft, FieldRight);
@@ -113,7 +113,7 @@ ui::KeyCode EditElement(ConfigRecord& c, int focus) {
 // A left click: the page's result when a button was clicked, else 0.
 int Click(ConfigRecord& c, int& focus) {
   for (int b = 0; b < 4; ++b) {
-    if (PageButtons[b].Clicked()) {
+    if (ui::ButtonClicked(PageButtons[b])) {
       focus = FirstButton + b;
       return PageButtonResult[b];
     }

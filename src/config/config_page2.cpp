@@ -19,7 +19,7 @@ namespace {
 constexpr char InitStringList[] = "INITSTR.LST";
 constexpr int TextMax = 65;
 constexpr int FirstButton = 15, ViewFocus = 19, LastFocus = 19;
-constexpr PageRect ViewButton{35, 22, 62, 24};
+constexpr ui::ButtonRect ViewButton{35, 22, 62, 24};
 enum Focus { ComPortFocus = 1, BaudFocus, UartFocus, IrqFocus, Player1Focus, Player2Focus, Uart8250Focus,
              InitFocus, HangupFocus, PrefixFocus, SocketFocus, ShellFocus, DiskFocus, EmsFocus };
 
@@ -131,8 +131,8 @@ void ViewInitStrings() {
 ui::KeyCode EditElement(Page& p) {
   const int focus = p.focus;
   ShowPageHelp(Help[focus - 1]);
-  if (focus == ViewFocus) return ViewButton.Focus();
-  if (focus >= FirstButton) return PageButtons[focus - FirstButton].Focus();
+  if (focus == ViewFocus) return ui::FocusButton(ViewButton);
+  if (focus >= FirstButton) return ui::FocusButton(PageButtons[focus - FirstButton]);
   const Place& at = Places[focus - 1];
   if (std::string* text = Text(p.c, focus)) {
     const int max = focus == BaudFocus ? 10 : TextMax;
@@ -157,12 +157,12 @@ ui::KeyCode EditElement(Page& p) {
 // A left click: the page's result when a page button was clicked, else 0.
 int Click(Page& p) {
   for (int b = 0; b < 4; ++b) {
-    if (PageButtons[b].Clicked()) {
+    if (ui::ButtonClicked(PageButtons[b])) {
       p.focus = FirstButton + b;
       return PageButtonResult[b];
     }
   }
-  if (ViewButton.Clicked()) {
+  if (ui::ButtonClicked(ViewButton)) {
     ViewInitStrings();
     p.focus = 18;
     return 0;

@@ -48,10 +48,7 @@ void WaitAndClose() {
   ui::CloseWindow();
 }
 
-struct Button {
-  int x1, y1, x2, y2;
-};
-constexpr std::array<Button, 2> WarningButtons{{{14, 14, 39, 16}, {40, 14, 66, 16}}};
+constexpr std::array<ui::ButtonRect, 2> WarningButtons{{{14, 14, 39, 16}, {40, 14, 66, 16}}};
 constexpr int Yes = 0;
 constexpr int No = 1;
 
@@ -75,9 +72,7 @@ void NotAvailableYet(const std::string& feature) { MessageBox(feature + " is not
 bool WarningDialog(const std::string& line1, const std::string& line2, const std::string& line3,
                    const std::string& line4) {
   if (ConfigRec.NoWarnings) return true;
-  const uint8_t prevDark = ui::ButtonDarkAttr, prevLight = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x40;
-  ui::ButtonLightAttr = 0x4F;
+  const ui::ButtonColours colours(0x40, 0x4F);
   ui::OpenImageWindow(screens::WarningCol, screens::WarningRow, screens::WarningCol + screens::WarningWidth - 1,
                       screens::WarningRow + screens::WarningHeight - 1, screens::Warning, screens::WarningLength,
                       true);
@@ -88,11 +83,11 @@ bool WarningDialog(const std::string& line1, const std::string& line2, const std
   int chosen = -1;
   while (chosen < 0) {
     for (int b = Yes; b <= No; ++b) {
-      const Button& r = WarningButtons[size_t(b)];
+      const ui::ButtonRect& r = WarningButtons[size_t(b)];
       if (b == focus) {
-        ui::DrawButtonInFocus(r.x1, r.y1, r.x2, r.y2);
+        ui::DrawButtonInFocus(r);
       } else {
-        ui::DrawButtonIn(r.x1, r.y1, r.x2, r.y2);
+        ui::DrawButtonIn(r);
       }
     }
     ui::ClearClicks();
@@ -105,16 +100,14 @@ bool WarningDialog(const std::string& line1, const std::string& line2, const std
       chosen = No;
     } else if (code == ui::key::LeftButton) {
       for (int b = Yes; b <= No; ++b) {
-        const Button& r = WarningButtons[size_t(b)];
-        if (ui::MouseIn(r.x1, r.y1, r.x2, r.y2)) chosen = b;
+        const ui::ButtonRect& r = WarningButtons[size_t(b)];
+        if (ui::ButtonClicked(r)) chosen = b;
       }
     }
   }
-  const Button& r = WarningButtons[size_t(chosen)];
-  ui::FlashButton(r.x1, r.y1, r.x2, r.y2);
+  const ui::ButtonRect& r = WarningButtons[size_t(chosen)];
+  ui::FlashButton(r);
   ui::CloseWindow();
-  ui::ButtonDarkAttr = prevDark;
-  ui::ButtonLightAttr = prevLight;
   return chosen == Yes;
 }
 
