@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "config/config_rec.h"
@@ -40,6 +41,11 @@ void ShowPageHelp(const char* text);
 
 // Tab and Shift-Tab: the next or previous element, `count` wrapping to 1 and 1 to `count`.
 int CycleFocus(int focus, ui::KeyCode code, int count);
+
+// Tab, Esc, Up, Down, PgUp and PgDn on a page whose fields 1..lastField stand over its page
+// buttons, with elements up to `lastFocus`: the page result (0 for none), or nullopt for any
+// other key.
+std::optional<int> MoveOnPage(int& focus, ui::KeyCode code, int lastField, int lastFocus);
 
 // The pages on the working copy; `focus` is the page's own element and stays between visits.
 PageResult ConfigPage1(ConfigRecord& c, int& focus);

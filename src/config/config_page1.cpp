@@ -1,5 +1,4 @@
 // Configuration page 1: DOOM's directories and parameters, the PWAD names, the drivers.
-#include <algorithm>
 #include <array>
 
 #include "config/config_page.h"
@@ -132,6 +131,7 @@ int Click(ConfigRecord& c, int& focus) {
 }
 
 int Act(ConfigRecord& c, int& focus, ui::KeyCode code) {
+  if (const std::optional<int> moved = MoveOnPage(focus, code, FirstButton - 1, LastFocus)) return *moved;
   const bool onButton = focus >= FirstButton;
   switch (code) {
     case ui::key::Enter:
@@ -143,24 +143,6 @@ int Act(ConfigRecord& c, int& focus, ui::KeyCode code) {
     case ui::key::Space:
       if (focus == AltSerialFocus || focus == AltNetFocus) Toggle(c, focus);
       return 0;
-    case ui::key::Tab: case ui::key::ShiftTab:
-      focus = CycleFocus(focus, code, LastFocus);
-      return 0;
-    case ui::key::Esc:
-      focus = 16;
-      return PageExit;
-    case ui::key::Up:
-      focus = onButton ? 14 : std::max(focus - 1, 1);
-      return 0;
-    case ui::key::Down:
-      if (!onButton) ++focus;
-      return 0;
-    case ui::key::PgUp:
-      focus = 17;
-      return PagePrev;
-    case ui::key::PgDn:
-      focus = 18;
-      return PageNext;
     case ui::key::LeftButton:
       return Click(c, focus);
     default:

@@ -1,5 +1,4 @@
 // Configuration page 2: the serial line, the modem strings, the network socket, the DOS shell.
-#include <algorithm>
 
 #include "config/config_page.h"
 #include "config/message_box.h"
@@ -181,6 +180,7 @@ int Click(Page& p) {
 
 int Act(Page& p, ui::KeyCode code) {
   int& focus = p.focus;
+  if (const std::optional<int> moved = MoveOnPage(focus, code, FirstButton - 1, LastFocus)) return *moved;
   const bool onButton = focus >= FirstButton;
   switch (code) {
     case ui::key::Enter:
@@ -191,24 +191,6 @@ int Act(Page& p, ui::KeyCode code) {
     case ui::key::Space:
       if (Box(p, focus) != nullptr) Toggle(p, focus);
       return 0;
-    case ui::key::Tab: case ui::key::ShiftTab:
-      focus = CycleFocus(focus, code, LastFocus);
-      return 0;
-    case ui::key::Esc:
-      focus = 16;
-      return PageExit;
-    case ui::key::Up:
-      focus = onButton ? EmsFocus : std::max(focus - 1, 1);
-      return 0;
-    case ui::key::Down:
-      if (!onButton) ++focus;
-      return 0;
-    case ui::key::PgUp:
-      focus = 17;
-      return PagePrev;
-    case ui::key::PgDn:
-      focus = 18;
-      return PageNext;
     case ui::key::LeftButton:
       return Click(p);
     default:
