@@ -95,8 +95,6 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   rtl::SaveWholeFile(path, bytes);
 }
 
-constexpr ui::ButtonRect ChoiceButtons[2] = {{14, 14, 39, 16}, {40, 14, 66, 16}};
-
 }  // namespace
 
 void ImportCfgLine(const std::string& line, ConfigRecord& rec) {
@@ -213,31 +211,7 @@ int ChooseGame(const std::string& line1, const std::string& line2, const std::st
   const std::string* lines[] = {&line1, &line2, &line3};
   for (int i = 0; i < 3; ++i) ui::WriteAt(*lines[i], 10 + i, 15, 0x1F);
   const ui::ButtonColours colours(0x10, 0x1F);
-  int focus = 0, chosen = -1;
-  while (chosen < 0) {
-    for (int b = 0; b < 2; ++b) {
-      const ui::ButtonRect& r = ChoiceButtons[b];
-      if (b == focus) {
-        ui::DrawButtonInFocus(r);
-      } else {
-        ui::DrawButtonIn(r);
-      }
-    }
-    ui::ClearClicks();
-    const ui::KeyCode code = ui::ReadInputCode();
-    using namespace ui::key;
-    if (code == Enter) {
-      chosen = focus;
-    } else if (code == Tab || code == ShiftTab || code == Left || code == Right) {
-      focus = 1 - focus;
-    } else if (code == LeftButton) {
-      for (int b = 0; b < 2; ++b)
-        if (ui::ButtonClicked(ChoiceButtons[b]))
-          chosen = b;
-    }
-  }
-  const ui::ButtonRect& r = ChoiceButtons[chosen];
-  ui::FlashButton(r);
+  const int chosen = ChooseOfTwo(-1, true);
   ui::CloseWindow();
   return chosen + 1;
 }

@@ -48,7 +48,7 @@ void WaitAndClose() {
   ui::CloseWindow();
 }
 
-constexpr std::array<ui::ButtonRect, 2> WarningButtons{{{14, 14, 39, 16}, {40, 14, 66, 16}}};
+constexpr ui::ButtonRect TwoButtons[2] = {{14, 14, 39, 16}, {40, 14, 66, 16}};
 constexpr int Yes = 0;
 constexpr int No = 1;
 
@@ -79,36 +79,31 @@ bool WarningDialog(const std::string& line1, const std::string& line2, const std
   const std::array<const std::string*, 4> lines{&line1, &line2, &line3, &line4};
   for (size_t i = 0; i < lines.size(); ++i) ui::WriteAt(*lines[i], 9 + int(i), 15, 0x4E);
 
-  int focus = Yes;
-  int chosen = -1;
-  while (chosen < 0) {
-    for (int b = Yes; b <= No; ++b) {
-      const ui::ButtonRect& r = WarningButtons[size_t(b)];
-      if (b == focus) {
-        ui::DrawButtonInFocus(r);
-      } else {
-        ui::DrawButtonIn(r);
-      }
-    }
-    ui::ClearClicks();
-    const ui::KeyCode code = ui::ReadInputCode();
-    if (code == ui::key::Enter) {
-      chosen = focus;
-    } else if (code == ui::key::Tab || code == ui::key::ShiftTab) {
-      focus = 1 - focus;
-    } else if (code == ui::key::Esc) {
-      chosen = No;
-    } else if (code == ui::key::LeftButton) {
-      for (int b = Yes; b <= No; ++b) {
-        const ui::ButtonRect& r = WarningButtons[size_t(b)];
-        if (ui::ButtonClicked(r)) chosen = b;
-      }
-    }
-  }
-  const ui::ButtonRect& r = WarningButtons[size_t(chosen)];
-  ui::FlashButton(r);
+  const int chosen = ChooseOfTwo(No, false);
   ui::CloseWindow();
   return chosen == Yes;
+}
+
+int ChooseOfTwo(int escape, bool arrows) {
+  int focus = 0, chosen = -1;
+  while (chosen < 0) {
+    for (int b = 0; b < 2; ++b) b == focus ? ui::DrawButtonInFocus(TwoButtons[b]) : ui::DrawButtonIn(TwoButtons[b]);
+    ui::ClearClicks();
+    const ui::KeyCode code = ui::ReadInputCode();
+    using namespace ui::key;
+    if (code == Enter) {
+      chosen = focus;
+    } else if (code == Tab || code == ShiftTab || (arrows && (code == Left || code == Right))) {
+      focus = 1 - focus;
+    } else if (code == Esc && escape >= 0) {
+      chosen = escape;
+    } else if (code == LeftButton) {
+      for (int b = 0; b < 2; ++b)
+        if (ui::ButtonClicked(TwoButtons[b])) chosen = b;
+    }
+  }
+  ui::FlashButton(TwoButtons[chosen]);
+  return chosen;
 }
 
 }  // namespace config
