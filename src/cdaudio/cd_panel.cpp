@@ -263,8 +263,8 @@ void CdPanel() {
     config::MessageBox("You need to have MSCDEX loaded for CD-ROM audio support!");
     return;
   }
-  ui::OpenImageWindow(screens::CdPanelCol, screens::CdPanelRow, screens::CdPanelCol + screens::CdPanelWidth - 1,
-                      screens::CdPanelRow + screens::CdPanelHeight - 1, screens::CdPanel, screens::CdPanelLength, true);
+  ui::OpenImageAt(screens::CdPanel, screens::CdPanelLength, screens::CdPanelCol, screens::CdPanelRow,
+                  screens::CdPanelWidth, screens::CdPanelHeight);
   ui::CursorOff();
   PanelState p;
   p.selected = CdState.Playing || CdState.Paused ? CdPosition().Track : FirstSelection();

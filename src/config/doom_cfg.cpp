@@ -204,10 +204,8 @@ void WriteModemCfg() {
 }
 
 int ChooseGame(const std::string& line1, const std::string& line2, const std::string& line3) {
-  ui::OpenImageWindow(screens::ChooseGameCol, screens::ChooseGameRow,
-                      screens::ChooseGameCol + screens::ChooseGameWidth - 1,
-                      screens::ChooseGameRow + screens::ChooseGameHeight - 1, screens::ChooseGame,
-                      screens::ChooseGameLength, true);
+  ui::OpenImageAt(screens::ChooseGame, screens::ChooseGameLength, screens::ChooseGameCol, screens::ChooseGameRow,
+                  screens::ChooseGameWidth, screens::ChooseGameHeight);
   const std::string* lines[] = {&line1, &line2, &line3};
   for (int i = 0; i < 3; ++i) ui::WriteAt(*lines[i], 10 + i, 15, 0x1F);
   const ui::ButtonColours colours(0x10, 0x1F);

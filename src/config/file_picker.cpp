@@ -249,8 +249,8 @@ std::string PickFile(const std::string& title, const std::string& dir, const std
   if (mustExist && Count(p) > 0) p.fileName = p.names[0];
 
   const ui::ButtonColours colours(0x10, 0x1F);
-  ui::OpenImageWindow(screens::PickerCol, screens::PickerRow, screens::PickerCol + screens::PickerWidth - 1,
-                      screens::PickerRow + screens::PickerHeight - 1, screens::Picker, screens::PickerLength, true);
+  ui::OpenImageAt(screens::Picker, screens::PickerLength, screens::PickerCol, screens::PickerRow,
+                  screens::PickerWidth, screens::PickerHeight);
   ui::WriteAt(ui::CenterText(title, 44), 4, 19, 0x1E);
   if (!stay) ui::WriteAt("\x18", 9, 19, FrameAttr);  // the way up to the parent directory
   while (p.state == Picker::Open) {

@@ -156,10 +156,8 @@ void ChooseFont(ConfigRecord& c) {
     MessageBox("There are no fonts (*.DFF files) in your QX directory.");
     return;
   }
-  ui::OpenImageWindow(screens::FontChooserCol, screens::FontChooserRow,
-                      screens::FontChooserCol + screens::FontChooserWidth - 1,
-                      screens::FontChooserRow + screens::FontChooserHeight - 1, screens::FontChooser,
-                      screens::FontChooserLength, true);
+  ui::OpenImageAt(screens::FontChooser, screens::FontChooserLength, screens::FontChooserCol, screens::FontChooserRow,
+                  screens::FontChooserWidth, screens::FontChooserHeight);
   const int chosen = Run(ch);
   ui::FlashButton(chosen == UseFocus ? UseButton : CancelButton);
   ui::CloseWindow();

@@ -73,9 +73,8 @@ bool WarningDialog(const std::string& line1, const std::string& line2, const std
                    const std::string& line4) {
   if (ConfigRec.NoWarnings) return true;
   const ui::ButtonColours colours(0x40, 0x4F);
-  ui::OpenImageWindow(screens::WarningCol, screens::WarningRow, screens::WarningCol + screens::WarningWidth - 1,
-                      screens::WarningRow + screens::WarningHeight - 1, screens::Warning, screens::WarningLength,
-                      true);
+  ui::OpenImageAt(screens::Warning, screens::WarningLength, screens::WarningCol, screens::WarningRow,
+                  screens::WarningWidth, screens::WarningHeight);
   const std::array<const std::string*, 4> lines{&line1, &line2, &line3, &line4};
   for (size_t i = 0; i < lines.size(); ++i) ui::WriteAt(*lines[i], 9 + int(i), 15, 0x4E);
 

@@ -127,9 +127,8 @@ void ViewTextFile(const std::string& name) {
   rtl::Close(f);
 
   const ui::ButtonColours colours(0x10, 0x1F);
-  ui::OpenImageWindow(screens::TextViewerCol, screens::TextViewerRow, screens::TextViewerCol + screens::TextViewerWidth - 1,
-                      screens::TextViewerRow + screens::TextViewerHeight - 1, screens::TextViewer,
-                      screens::TextViewerLength, true);
+  ui::OpenImageAt(screens::TextViewer, screens::TextViewerLength, screens::TextViewerCol, screens::TextViewerRow,
+                  screens::TextViewerWidth, screens::TextViewerHeight);
   ui::WriteAt(("Viewing " + name).substr(0, 56), 20, 21, 0x1E);
   ui::DrawButtonIn(ExitButton);
   View v;

@@ -33,8 +33,8 @@ int ClickedChoice() {
 
 int ExitDialog() {
   const ui::ButtonColours colours(0x40, 0x4E);
-  ui::OpenImageWindow(screens::ByeByeCol, screens::ByeByeRow, screens::ByeByeCol + screens::ByeByeWidth - 1,
-                      screens::ByeByeRow + screens::ByeByeHeight - 1, screens::ByeBye, screens::ByeByeLength, true);
+  ui::OpenImageAt(screens::ByeBye, screens::ByeByeLength, screens::ByeByeCol, screens::ByeByeRow,
+                  screens::ByeByeWidth, screens::ByeByeHeight);
   int selected = 1, chosen = 0;
   while (chosen == 0) {
     ui::CursorOff();

@@ -24,7 +24,7 @@ namespace {
 struct Image {
   const uint8_t* bytes;
   uint16_t length;
-  int x1, y1, x2, y2;
+  int col, row, width, height;
 };
 
 struct NumberField {
@@ -99,14 +99,10 @@ void NumberDialog(const Image& image, std::span<NumberField> fields, const Layou
   const ui::ButtonColours colours(0x10, 0x19);
   std::vector<int16_t> before;
   for (const NumberField& f : fields) before.push_back(f.value);
-  ui::OpenImageWindow(image.x1, image.y1, image.x2, image.y2, image.bytes, image.length, true);
+  ui::OpenImageAt(image.bytes, image.length, image.col, image.row, image.width, image.height);
   if (!RunDialog(fields, layout))
     for (size_t i = 0; i < fields.size(); ++i) fields[i].value = before[i];
   ui::CloseWindow();
-}
-
-constexpr Image ImageAt(const uint8_t* bytes, uint16_t length, int col, int row, int width, int height) {
-  return {bytes, length, col, row, col + width - 1, row + height - 1};
 }
 
 void SingleNumberDialog(const Image& image, int16_t& value) {
@@ -119,24 +115,22 @@ void SingleNumberDialog(const Image& image, int16_t& value) {
 void TurboSpeedDialog(int16_t& speed) {
   using namespace screens;
   SingleNumberDialog(
-      ImageAt(GetTurboSpeed, GetTurboSpeedLength, GetTurboSpeedCol, GetTurboSpeedRow, GetTurboSpeedWidth,
-              GetTurboSpeedHeight),
+      {GetTurboSpeed, GetTurboSpeedLength, GetTurboSpeedCol, GetTurboSpeedRow, GetTurboSpeedWidth, GetTurboSpeedHeight},
       speed);
 }
 
 void TimerDialog(int16_t& minutes) {
   using namespace screens;
   SingleNumberDialog(
-      ImageAt(GetTimerDelay, GetTimerDelayLength, GetTimerDelayCol, GetTimerDelayRow, GetTimerDelayWidth,
-              GetTimerDelayHeight),
+      {GetTimerDelay, GetTimerDelayLength, GetTimerDelayCol, GetTimerDelayRow, GetTimerDelayWidth, GetTimerDelayHeight},
       minutes);
 }
 
 void LightLevelsDialog(int16_t& minimum, int16_t& maximum) {
   using namespace screens;
   NumberField fields[] = {{minimum, 7, 66, 69, 65, 69}, {maximum, 10, 66, 69, 65, 69}};
-  NumberDialog(ImageAt(GetLightLevels, GetLightLevelsLength, GetLightLevelsCol, GetLightLevelsRow,
-                       GetLightLevelsWidth, GetLightLevelsHeight),
+  NumberDialog({GetLightLevels, GetLightLevelsLength, GetLightLevelsCol, GetLightLevelsRow, GetLightLevelsWidth,
+                GetLightLevelsHeight},
                fields, TwoFields);
 }
 

@@ -21,10 +21,6 @@ void (*RunUtilityProc)(const std::string& path, const std::string& switches) = l
 
 namespace {
 
-void OpenScreen(const uint8_t* image, uint16_t length, int col, int row, int width, int height) {
-  ui::OpenImageWindow(col, row, col + width - 1, row + height - 1, image, length, true);
-}
-
 int NextFocus(int focus, ui::KeyCode code, int count) {
   if (code == ui::key::Tab) return focus == count ? 1 : focus + 1;
   return focus == 1 ? count : focus - 1;
@@ -104,8 +100,8 @@ constexpr ui::ButtonRect DeleteYes{6, 21, 15, 23}, DeleteNo{16, 21, 25, 23};
 
 bool ConfirmDelete(const UtilityRec& rec) {
   ui::ButtonColours colours(0x70, 0x7F);
-  OpenScreen(screens::UtilityDelete, screens::UtilityDeleteLength, screens::UtilityDeleteCol,
-             screens::UtilityDeleteRow, screens::UtilityDeleteWidth, screens::UtilityDeleteHeight);
+  ui::OpenImageAt(screens::UtilityDelete, screens::UtilityDeleteLength, screens::UtilityDeleteCol,
+                  screens::UtilityDeleteRow, screens::UtilityDeleteWidth, screens::UtilityDeleteHeight);
   ui::WriteAt(rec.UtilityName, 13, 7, 0x0F);
   ui::WriteAt(rec.UtilityPath, 16, 7, 0x0F);
   ui::WriteAt(rec.UtilitySwitches, 19, 7, 0x0F);
@@ -258,8 +254,8 @@ void RunMenu(Menu& m) {
 
 UtilityRec EditUtility(const UtilityRec& start) {
   ui::ButtonColours colours(0x70, 0x7F);
-  OpenScreen(screens::UtilityEdit, screens::UtilityEditLength, screens::UtilityEditCol, screens::UtilityEditRow,
-             screens::UtilityEditWidth, screens::UtilityEditHeight);
+  ui::OpenImageAt(screens::UtilityEdit, screens::UtilityEditLength, screens::UtilityEditCol, screens::UtilityEditRow,
+                  screens::UtilityEditWidth, screens::UtilityEditHeight);
   UtilityRec rec = start;
   for (int field = 0; field < 3; ++field) DrawEditField(*FieldText(rec, field), field);
   const int chosen = RunEdit(rec);
@@ -277,8 +273,8 @@ void UtilityMenu() {
   {
     ui::ButtonColours colours(0x30, 0x3B);
     LoadUtilities();
-    OpenScreen(screens::UtilityMenu, screens::UtilityMenuLength, screens::UtilityMenuCol,
-               screens::UtilityMenuRow, screens::UtilityMenuWidth, screens::UtilityMenuHeight);
+    ui::OpenImageAt(screens::UtilityMenu, screens::UtilityMenuLength, screens::UtilityMenuCol,
+                    screens::UtilityMenuRow, screens::UtilityMenuWidth, screens::UtilityMenuHeight);
     RunMenu(m);
     ui::CloseWindow();
   }

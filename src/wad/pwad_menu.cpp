@@ -130,8 +130,8 @@ void DrawPwadMenu(Menu& m) {
 
 // The warning for a WAD that cannot be read; its name leaves the list, the file stays.
 void DropBadWad(Menu& m, int index) {
-  ui::OpenImageWindow(screens::BadWadCol, screens::BadWadRow, screens::BadWadCol + screens::BadWadWidth - 1,
-                      screens::BadWadRow + screens::BadWadHeight - 1, screens::BadWad, screens::BadWadLength, true);
+  ui::OpenImageAt(screens::BadWad, screens::BadWadLength, screens::BadWadCol, screens::BadWadRow,
+                  screens::BadWadWidth, screens::BadWadHeight);
   ui::WriteAt(Field(ui::CenterText(WadName(index), 12), 12), 11, 35, 0x70);
   RemoveWadName(index);
   m.files = Scroll{};
@@ -496,9 +496,8 @@ void PwadSlotMenu(SlotTable& slots, int slotTop, int slotCursor) {
   const bool upper = ui::UpperCaseInput;
   ui::HotkeyTable = std::string(1, AltCScan);
   ui::UpperCaseInput = true;
-  ui::OpenImageWindow(screens::PwadMenuCol, screens::PwadMenuRow, screens::PwadMenuCol + screens::PwadMenuWidth - 1,
-                      screens::PwadMenuRow + screens::PwadMenuHeight - 1, screens::PwadMenu, screens::PwadMenuLength,
-                      true);
+  ui::OpenImageAt(screens::PwadMenu, screens::PwadMenuLength, screens::PwadMenuCol, screens::PwadMenuRow,
+                  screens::PwadMenuWidth, screens::PwadMenuHeight);
   Menu m;
   m.levelSlots = LevelSlotCount(players::CurrentPlayer.Game);
   m.slots = slots;
