@@ -8,7 +8,7 @@
 #include "config/message_box.h"
 #include "platform/machine.h"
 #include "screens/cd_panel.h"
-#include "shell/dialog_button.h"
+#include "ui/buttons.h"
 #include "ui/cursor.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr int RefreshMs = 100;
 
 // Focus 1..7: previous, play/pause, next, stop, Eject, Close, Main Menu.
-constexpr std::array<shell::Button, 7> Buttons{{{13, 14, 17, 16},
+constexpr std::array<ui::ButtonRect, 7> Buttons{{{13, 14, 17, 16},
                                                 {18, 14, 21, 16},
                                                 {22, 14, 26, 16},
                                                 {27, 14, 30, 16},
@@ -194,8 +194,8 @@ ui::KeyCode WaitCdKey(PanelState& p) {
 }
 
 void DrawButtons(PanelState& p) {
-  for (const shell::Button& b : Buttons) shell::DrawAtRest(b);
-  shell::DrawFocused(Buttons[size_t(p.focus - 1)]);
+  for (const ui::ButtonRect& b : Buttons) ui::DrawButtonIn(b);
+  ui::DrawButtonInFocus(Buttons[size_t(p.focus - 1)]);
   p.previousFocus = p.focus;
 }
 
@@ -245,10 +245,10 @@ bool Click(PanelState& p) {
     return false;
   }
   for (int b = 1; b <= int(Buttons.size()); ++b) {
-    if (!shell::Clicked(Buttons[size_t(b - 1)])) continue;
+    if (!ui::ButtonClicked(Buttons[size_t(b - 1)])) continue;
     p.focus = b;
     DrawButtons(p);
-    shell::Flash(Buttons[size_t(b - 1)]);
+    ui::FlashButton(Buttons[size_t(b - 1)]);
     return Act(p, b);
   }
   return false;
@@ -257,14 +257,14 @@ bool Click(PanelState& p) {
 }  // namespace
 
 void CdPanel() {
-  const shell::ButtonColours colours(0x70, 0x7F);
+  const ui::ButtonColours colours(0x70, 0x7F);
   CdReadToc();
   if (!CdPresent()) {
     config::MessageBox("You need to have MSCDEX loaded for CD-ROM audio support!");
     return;
   }
-  ui::OpenImageWindow(screens::CdPanelCol, screens::CdPanelRow, screens::CdPanelCol + screens::CdPanelWidth - 1,
-                      screens::CdPanelRow + screens::CdPanelHeight - 1, screens::CdPanel, screens::CdPanelLength, true);
+  ui::OpenImageAt(screens::CdPanel, screens::CdPanelLength, screens::CdPanelCol, screens::CdPanelRow,
+                  screens::CdPanelWidth, screens::CdPanelHeight);
   ui::CursorOff();
   PanelState p;
   p.selected = CdState.Playing || CdState.Paused ? CdPosition().Track : FirstSelection();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cdrom.h"
 #include "platform/machine.h"
 #include "ui/draw.h"
 #include "ui/window.h"
@@ -14,14 +15,9 @@ TrackTable CdTracks;
 
 namespace {
 
-// Request header commands and status bits.
-constexpr uint8_t IoctlInput = 3;
-constexpr uint8_t IoctlOutput = 12;
-constexpr uint8_t PlayAudio = 132;
-constexpr uint8_t StopAudio = 133;
-constexpr uint8_t ResumeAudio = 136;
-constexpr uint16_t ErrorBit = 0x8000;
-constexpr uint16_t BusyBit = 0x0200;
+using namespace platform::cdcommand;
+using platform::cdstatus::Busy;
+using platform::cdstatus::Error;
 
 // IOCTL sub-functions: code and transfer count.
 struct Ioctl {
@@ -81,7 +77,7 @@ void DeviceStatusRequest() {
   const uint16_t status = Request(DeviceStatusInfo);
   const uint32_t parameters = Get32(&ControlBlock[1]);
   // A drive that cannot answer shows no disc rather than a disc it cannot read.
-  const bool ok = (status & ErrorBit) == 0;
+  const bool ok = (status & Error) == 0;
   CdState.DoorOpen = ok && (parameters & 0x0001) != 0;
   CdState.DoorUnlocked = ok && (parameters & 0x0002) != 0;
   CdState.DiscPresent = ok && (parameters & 0x0800) == 0;
@@ -90,13 +86,13 @@ void DeviceStatusRequest() {
 // The requests whose busy bit tells whether the disc plays.
 uint16_t PlayStateRequest(const Ioctl& r, uint8_t parameter = 0) {
   const uint16_t status = Request(r, parameter);
-  CdState.Playing = (status & BusyBit) != 0;
+  CdState.Playing = (status & Busy) != 0;
   return status;
 }
 
 void AudioStatusRequest() {
   const uint16_t status = PlayStateRequest(AudioStatusInfo);
-  CdState.Paused = (status & ErrorBit) == 0 && (Get16(&ControlBlock[1]) & 1) != 0;
+  CdState.Paused = (status & Error) == 0 && (Get16(&ControlBlock[1]) & 1) != 0;
 }
 
 void Stop() {
@@ -108,7 +104,7 @@ void PlayFrom(int track) {
   const uint32_t start = CdTracks.Tracks[size_t(track)].Start;
   const uint32_t end = CdTracks.Tracks[CdTracks.LastTrack].End;
   const uint16_t status = AudioRequest(PlayAudio, start, RedBookFrames(end) - RedBookFrames(start));
-  CdState.Playing = (status & ErrorBit) == 0;
+  CdState.Playing = (status & Error) == 0;
 }
 
 // "Accessing CD-ROM drive.." over columns 27..54, rows 12..14 while the drive works.
@@ -122,7 +118,7 @@ void ReadTrackTable(uint8_t lowest, uint8_t highest, uint32_t leadOut) {
   uint8_t first = lowest;
   while (first <= highest) {
     const uint16_t status = PlayStateRequest(AudioTrackInfo, first);
-    if ((status & ErrorBit) == 0 && (ControlBlock[6] & DataTrack) == 0) break;
+    if ((status & Error) == 0 && (ControlBlock[6] & DataTrack) == 0) break;
     ++first;
   }
   CdTracks.FirstAudio = first;
@@ -180,7 +176,7 @@ void CdReadToc() {
   const uint8_t highest = std::min<uint8_t>(ControlBlock[2], 99);  // the table's last place
   const uint32_t leadOut = Get32(&ControlBlock[3]);
   if (CdState.Playing) Stop();  // the drive pauses a playing disc
-  if ((status & ErrorBit) != 0 || lowest == 0) CdTracks = TrackTable{};
+  if ((status & Error) != 0 || lowest == 0) CdTracks = TrackTable{};
   else ReadTrackTable(lowest, highest, leadOut);
   ui::CloseWindow();
   CdDeviceStatus();
@@ -255,7 +251,7 @@ void CdCloseTray() {
 CdTime CdPosition() {
   CdTime time;
   if (!CdPresent()) return time;
-  if ((Request(QChannelInfo) & ErrorBit) == 0) {
+  if ((Request(QChannelInfo) & Error) == 0) {
     const uint8_t bcd = ControlBlock[2];
     time = {uint8_t((bcd >> 4) * 10 + (bcd & 0x0F)), ControlBlock[4], ControlBlock[5], ControlBlock[6]};
   }

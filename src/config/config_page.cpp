@@ -1,5 +1,7 @@
 #include "config/config_page.h"
 
+#include <algorithm>
+
 #include "ui/buttons.h"
 #include "ui/controls.h"
 #include "ui/draw.h"
@@ -7,10 +9,6 @@
 #include "ui/mouse.h"
 
 namespace config {
-
-bool PageRect::Clicked() const { return ui::MouseIn(x1, y1, x2, y2); }
-ui::KeyCode PageRect::Focus() const { return ui::FocusButton(x1, y1, x2, y2); }
-void PageRect::Flash() const { ui::FlashButton(x1, y1, x2, y2); }
 
 void DrawPageText(const std::string& text, int row, int x1, int x2) {
   ui::ClearBox(x1, row, x2, row, PageFieldAttr);
@@ -60,6 +58,32 @@ void ShowPageHelp(const char* text) {
 int CycleFocus(int focus, ui::KeyCode code, int count) {
   if (code == ui::key::Tab) return focus == count ? 1 : focus + 1;
   return focus == 1 ? count : focus - 1;
+}
+
+std::optional<int> MoveOnPage(int& focus, ui::KeyCode code, int lastField, int lastFocus) {
+  const int save = lastField + 1;  // Save, Exit, Prev, Next
+  switch (code) {
+    case ui::key::Tab: case ui::key::ShiftTab:
+      focus = CycleFocus(focus, code, lastFocus);
+      return 0;
+    case ui::key::Esc:
+      focus = save + 1;
+      return PageExit;
+    case ui::key::Up:
+      focus = focus > lastField ? lastField : std::max(focus - 1, 1);
+      return 0;
+    case ui::key::Down:
+      if (focus <= lastField) ++focus;
+      return 0;
+    case ui::key::PgUp:
+      focus = save + 2;
+      return PagePrev;
+    case ui::key::PgDn:
+      focus = save + 3;
+      return PageNext;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace config

@@ -3,24 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "config/config_rec.h"
+#include "ui/buttons.h"
 #include "ui/input.h"
 
 namespace config {
 
 enum PageResult { PageSave = 1, PageExit = 2, PageNext = 3, PagePrev = 4 };
 
-struct PageRect {
-  int x1, y1, x2, y2;
-  bool Clicked() const;
-  ui::KeyCode Focus() const;  // the library's focused button until a key leaves it
-  void Flash() const;
-};
-
 // Save, Exit, Prev, Next on every page, rows 22..24.
-inline constexpr PageRect PageButtons[4] = {{3, 22, 10, 24}, {11, 22, 18, 24}, {19, 22, 26, 24}, {27, 22, 34, 24}};
+inline constexpr ui::ButtonRect PageButtons[4] = {
+    {3, 22, 10, 24}, {11, 22, 18, 24}, {19, 22, 26, 24}, {27, 22, 34, 24}};
 // The result of the page button at index 0..3.
 inline constexpr PageResult PageButtonResult[4] = {PageSave, PageExit, PagePrev, PageNext};
 
@@ -45,6 +41,11 @@ void ShowPageHelp(const char* text);
 
 // Tab and Shift-Tab: the next or previous element, `count` wrapping to 1 and 1 to `count`.
 int CycleFocus(int focus, ui::KeyCode code, int count);
+
+// Tab, Esc, Up, Down, PgUp and PgDn on a page whose fields 1..lastField stand over its page
+// buttons, with elements up to `lastFocus`: the page result (0 for none), or nullopt for any
+// other key.
+std::optional<int> MoveOnPage(int& focus, ui::KeyCode code, int lastField, int lastFocus);
 
 // The pages on the working copy; `focus` is the page's own element and stays between visits.
 PageResult ConfigPage1(ConfigRecord& c, int& focus);

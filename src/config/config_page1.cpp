@@ -1,5 +1,4 @@
 // Configuration page 1: DOOM's directories and parameters, the PWAD names, the drivers.
-#include <algorithm>
 #include <array>
 
 #include "config/config_page.h"
@@ -103,7 +102,7 @@ void Toggle(ConfigRecord& c, int focus) {
 // Runs the focused element; the input that left it.
 ui::KeyCode EditElement(ConfigRecord& c, int focus) {
   ShowPageHelp(Help[focus - 1]);
-  if (focus >= FirstButton) return PageButtons[focus - FirstButton].Focus();
+  if (focus >= FirstButton) return ui::FocusButton(PageButtons[focus - FirstButton]);
   const Element& e = Elements[size_t(focus - 1)];
   if (e.text == nullptr) return FocusPageBox(BoxColumn, e.row, BoxFlag(c, focus));
   if (focus == SerialDriverFocus || focus == NetDriverFocus) return FocusChoice(e.row, FieldLeft, FieldRight);
@@ -113,7 +112,7 @@ ui::KeyCode EditElement(ConfigRecord& c, int focus) {
 // A left click: the page's result when a button was clicked, else 0.
 int Click(ConfigRecord& c, int& focus) {
   for (int b = 0; b < 4; ++b) {
-    if (PageButtons[b].Clicked()) {
+    if (ui::ButtonClicked(PageButtons[b])) {
       focus = FirstButton + b;
       return PageButtonResult[b];
     }
@@ -132,6 +131,7 @@ int Click(ConfigRecord& c, int& focus) {
 }
 
 int Act(ConfigRecord& c, int& focus, ui::KeyCode code) {
+  if (const std::optional<int> moved = MoveOnPage(focus, code, FirstButton - 1, LastFocus)) return *moved;
   const bool onButton = focus >= FirstButton;
   switch (code) {
     case ui::key::Enter:
@@ -143,24 +143,6 @@ int Act(ConfigRecord& c, int& focus, ui::KeyCode code) {
     case ui::key::Space:
       if (focus == AltSerialFocus || focus == AltNetFocus) Toggle(c, focus);
       return 0;
-    case ui::key::Tab: case ui::key::ShiftTab:
-      focus = CycleFocus(focus, code, LastFocus);
-      return 0;
-    case ui::key::Esc:
-      focus = 16;
-      return PageExit;
-    case ui::key::Up:
-      focus = onButton ? 14 : std::max(focus - 1, 1);
-      return 0;
-    case ui::key::Down:
-      if (!onButton) ++focus;
-      return 0;
-    case ui::key::PgUp:
-      focus = 17;
-      return PagePrev;
-    case ui::key::PgDn:
-      focus = 18;
-      return PageNext;
     case ui::key::LeftButton:
       return Click(c, focus);
     default:

@@ -1,5 +1,4 @@
 // Configuration page 2: the serial line, the modem strings, the network socket, the DOS shell.
-#include <algorithm>
 
 #include "config/config_page.h"
 #include "config/message_box.h"
@@ -19,7 +18,7 @@ namespace {
 constexpr char InitStringList[] = "INITSTR.LST";
 constexpr int TextMax = 65;
 constexpr int FirstButton = 15, ViewFocus = 19, LastFocus = 19;
-constexpr PageRect ViewButton{35, 22, 62, 24};
+constexpr ui::ButtonRect ViewButton{35, 22, 62, 24};
 enum Focus { ComPortFocus = 1, BaudFocus, UartFocus, IrqFocus, Player1Focus, Player2Focus, Uart8250Focus,
              InitFocus, HangupFocus, PrefixFocus, SocketFocus, ShellFocus, DiskFocus, EmsFocus };
 
@@ -131,8 +130,8 @@ void ViewInitStrings() {
 ui::KeyCode EditElement(Page& p) {
   const int focus = p.focus;
   ShowPageHelp(Help[focus - 1]);
-  if (focus == ViewFocus) return ViewButton.Focus();
-  if (focus >= FirstButton) return PageButtons[focus - FirstButton].Focus();
+  if (focus == ViewFocus) return ui::FocusButton(ViewButton);
+  if (focus >= FirstButton) return ui::FocusButton(PageButtons[focus - FirstButton]);
   const Place& at = Places[focus - 1];
   if (std::string* text = Text(p.c, focus)) {
     const int max = focus == BaudFocus ? 10 : TextMax;
@@ -157,12 +156,12 @@ ui::KeyCode EditElement(Page& p) {
 // A left click: the page's result when a page button was clicked, else 0.
 int Click(Page& p) {
   for (int b = 0; b < 4; ++b) {
-    if (PageButtons[b].Clicked()) {
+    if (ui::ButtonClicked(PageButtons[b])) {
       p.focus = FirstButton + b;
       return PageButtonResult[b];
     }
   }
-  if (ViewButton.Clicked()) {
+  if (ui::ButtonClicked(ViewButton)) {
     ViewInitStrings();
     p.focus = 18;
     return 0;
@@ -181,6 +180,7 @@ int Click(Page& p) {
 
 int Act(Page& p, ui::KeyCode code) {
   int& focus = p.focus;
+  if (const std::optional<int> moved = MoveOnPage(focus, code, FirstButton - 1, LastFocus)) return *moved;
   const bool onButton = focus >= FirstButton;
   switch (code) {
     case ui::key::Enter:
@@ -191,24 +191,6 @@ int Act(Page& p, ui::KeyCode code) {
     case ui::key::Space:
       if (Box(p, focus) != nullptr) Toggle(p, focus);
       return 0;
-    case ui::key::Tab: case ui::key::ShiftTab:
-      focus = CycleFocus(focus, code, LastFocus);
-      return 0;
-    case ui::key::Esc:
-      focus = 16;
-      return PageExit;
-    case ui::key::Up:
-      focus = onButton ? EmsFocus : std::max(focus - 1, 1);
-      return 0;
-    case ui::key::Down:
-      if (!onButton) ++focus;
-      return 0;
-    case ui::key::PgUp:
-      focus = 17;
-      return PagePrev;
-    case ui::key::PgDn:
-      focus = 18;
-      return PageNext;
     case ui::key::LeftButton:
       return Click(p);
     default:

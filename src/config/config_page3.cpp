@@ -23,7 +23,7 @@ constexpr int BarLeft = 62;  // a bar's value 0 (its first lit cell is the next 
 constexpr int MacroTop = 17, MacroRows = 4, MacroLeft = 15, MacroRight = 76, MacroMax = 62;
 constexpr int MacroLastTop = ChatMacroCount - MacroRows;
 constexpr int ScrollColumn = 77;
-constexpr PageRect ImportButton{35, 22, 61, 24};
+constexpr ui::ButtonRect ImportButton{35, 22, 61, 24};
 
 // What each element is for, shown while it has the focus.
 constexpr const char* Help[ImportFocus] = {
@@ -206,8 +206,8 @@ ui::KeyCode EditElement(Page& p) {
   ConfigRecord& c = p.c;
   const int focus = p.focus;
   ShowPageHelp(Help[focus - 1]);
-  if (focus == ImportFocus) return ImportButton.Focus();
-  if (focus >= FirstButton) return PageButtons[focus - FirstButton].Focus();
+  if (focus == ImportFocus) return ui::FocusButton(ImportButton);
+  if (focus >= FirstButton) return ui::FocusButton(PageButtons[focus - FirstButton]);
   if (const Box* b = BoxOf(focus)) return FocusPageBox(BoxColumn, b->row, IsOn(c, *b));
   if (focus == FontFocus) return FocusChoice(3, 64, 75);
   if (focus == SortFocus) return FocusChoice(4, 64, 76);
@@ -266,11 +266,11 @@ void ClickMacros(Page& p) {
 int Click(Page& p) {
   ConfigRecord& c = p.c;
   for (int b = 0; b < 4; ++b) {
-    if (!PageButtons[b].Clicked()) continue;
+    if (!ui::ButtonClicked(PageButtons[b])) continue;
     p.focus = FirstButton + b;
     return PageButtonResult[b];
   }
-  if (ImportButton.Clicked()) {
+  if (ui::ButtonClicked(ImportButton)) {
     ImportDefaults(p);
     return 0;
   }

@@ -27,7 +27,7 @@ bool RunPages(ConfigRecord& work) {
   for (;;) {
     const PageResult result = pages[page - 1](work, focus[page - 1]);
     for (int b = 0; b < 4; ++b)
-      if (PageButtonResult[b] == result) PageButtons[b].Flash();
+      if (PageButtonResult[b] == result) ui::FlashButton(PageButtons[b]);
     switch (result) {
       case PageSave:
         return true;
@@ -47,9 +47,7 @@ bool RunPages(ConfigRecord& work) {
 }  // namespace
 
 void Configure() {
-  const uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x10;
-  ui::ButtonLightAttr = 0x19;
+  const ui::ButtonColours colours(0x10, 0x19);
   ConfigRecord work = ConfigRec;
   ui::OpenWindow(1, 1, 80, 25, "", 0x1F, false, "", 0, ui::AlignLeft, true);
   if (RunPages(work)) {
@@ -62,8 +60,6 @@ void Configure() {
   ReadFontFile(ConfigRec.FontFile);
   UseFont();
   ui::CloseWindow();
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
 }
 
 }  // namespace config

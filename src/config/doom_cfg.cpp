@@ -95,11 +95,6 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   rtl::SaveWholeFile(path, bytes);
 }
 
-struct ChoiceButton {
-  int x1, y1, x2, y2;
-};
-constexpr ChoiceButton ChoiceButtons[2] = {{14, 14, 39, 16}, {40, 14, 66, 16}};
-
 }  // namespace
 
 void ImportCfgLine(const std::string& line, ConfigRecord& rec) {
@@ -209,43 +204,13 @@ void WriteModemCfg() {
 }
 
 int ChooseGame(const std::string& line1, const std::string& line2, const std::string& line3) {
-  ui::OpenImageWindow(screens::ChooseGameCol, screens::ChooseGameRow,
-                      screens::ChooseGameCol + screens::ChooseGameWidth - 1,
-                      screens::ChooseGameRow + screens::ChooseGameHeight - 1, screens::ChooseGame,
-                      screens::ChooseGameLength, true);
+  ui::OpenImageAt(screens::ChooseGame, screens::ChooseGameLength, screens::ChooseGameCol, screens::ChooseGameRow,
+                  screens::ChooseGameWidth, screens::ChooseGameHeight);
   const std::string* lines[] = {&line1, &line2, &line3};
   for (int i = 0; i < 3; ++i) ui::WriteAt(*lines[i], 10 + i, 15, 0x1F);
-  const uint8_t prevDark = ui::ButtonDarkAttr, prevLight = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x10;
-  ui::ButtonLightAttr = 0x1F;
-  int focus = 0, chosen = -1;
-  while (chosen < 0) {
-    for (int b = 0; b < 2; ++b) {
-      const ChoiceButton& r = ChoiceButtons[b];
-      if (b == focus) {
-        ui::DrawButtonInFocus(r.x1, r.y1, r.x2, r.y2);
-      } else {
-        ui::DrawButtonIn(r.x1, r.y1, r.x2, r.y2);
-      }
-    }
-    ui::ClearClicks();
-    const ui::KeyCode code = ui::ReadInputCode();
-    using namespace ui::key;
-    if (code == Enter) {
-      chosen = focus;
-    } else if (code == Tab || code == ShiftTab || code == Left || code == Right) {
-      focus = 1 - focus;
-    } else if (code == LeftButton) {
-      for (int b = 0; b < 2; ++b)
-        if (ui::MouseIn(ChoiceButtons[b].x1, ChoiceButtons[b].y1, ChoiceButtons[b].x2, ChoiceButtons[b].y2))
-          chosen = b;
-    }
-  }
-  const ChoiceButton& r = ChoiceButtons[chosen];
-  ui::FlashButton(r.x1, r.y1, r.x2, r.y2);
+  const ui::ButtonColours colours(0x10, 0x1F);
+  const int chosen = ChooseOfTwo(-1, true);
   ui::CloseWindow();
-  ui::ButtonDarkAttr = prevDark;
-  ui::ButtonLightAttr = prevLight;
   return chosen + 1;
 }
 

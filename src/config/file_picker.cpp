@@ -29,10 +29,7 @@ constexpr uint8_t ListAttr = 0x30, BarFocusAttr = 0x1F, BarAttr = 0x3F, FieldRes
 constexpr uint8_t FrameAttr = 0x1F;
 
 enum Focus { MaskField = 1, List, NameField, Ok, Cancel };
-struct Button {
-  int x1, y1, x2, y2;
-};
-constexpr Button OkButton{38, 16, 62, 18}, CancelButton{38, 20, 62, 22};
+constexpr ui::ButtonRect OkButton{38, 16, 62, 18}, CancelButton{38, 20, 62, 22};
 
 struct Picker {
   std::string ext;
@@ -90,8 +87,8 @@ void Draw(const Picker& p) {
   }
   DrawField(p.mask, MaskRow, MaskX1, MaskX2);
   DrawField(p.fileName, NameRow, NameX1, NameX2);
-  ui::DrawButtonIn(OkButton.x1, OkButton.y1, OkButton.x2, OkButton.y2);
-  ui::DrawButtonIn(CancelButton.x1, CancelButton.y1, CancelButton.x2, CancelButton.y2);
+  ui::DrawButtonIn(OkButton);
+  ui::DrawButtonIn(CancelButton);
 }
 
 // Up and Down move the cursor and scroll at the list's edges; the pages move by 12.
@@ -186,10 +183,10 @@ ui::KeyCode Click(Picker& p) {
     }
   } else if (y == NameRow && x >= 49 && x <= 62) {
     p.focus = NameField;
-  } else if (ui::MouseIn(OkButton.x1, OkButton.y1, OkButton.x2, OkButton.y2)) {
+  } else if (ui::ButtonClicked(OkButton)) {
     p.focus = Ok;
     TryToFinish(p, true);
-  } else if (ui::MouseIn(CancelButton.x1, CancelButton.y1, CancelButton.x2, CancelButton.y2)) {
+  } else if (ui::ButtonClicked(CancelButton)) {
     p.focus = Cancel;
     p.state = Picker::Cancelled;
   }
@@ -232,8 +229,8 @@ ui::KeyCode Turn(Picker& p) {
   }
   if (p.focus == NameField) return ui::EditTextField(p.fileName, NameMax, NameRow, NameX1, NameX2);
   if (p.focus == List) return ui::ReadInputCode();
-  const Button& b = p.focus == Ok ? OkButton : CancelButton;
-  return ui::FocusButton(b.x1, b.y1, b.x2, b.y2);
+  const ui::ButtonRect& b = p.focus == Ok ? OkButton : CancelButton;
+  return ui::FocusButton(b);
 }
 
 }  // namespace
@@ -251,11 +248,9 @@ std::string PickFile(const std::string& title, const std::string& dir, const std
   Fill(p);
   if (mustExist && Count(p) > 0) p.fileName = p.names[0];
 
-  const uint8_t prevDark = ui::ButtonDarkAttr, prevLight = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x10;
-  ui::ButtonLightAttr = 0x1F;
-  ui::OpenImageWindow(screens::PickerCol, screens::PickerRow, screens::PickerCol + screens::PickerWidth - 1,
-                      screens::PickerRow + screens::PickerHeight - 1, screens::Picker, screens::PickerLength, true);
+  const ui::ButtonColours colours(0x10, 0x1F);
+  ui::OpenImageAt(screens::Picker, screens::PickerLength, screens::PickerCol, screens::PickerRow,
+                  screens::PickerWidth, screens::PickerHeight);
   ui::WriteAt(ui::CenterText(title, 44), 4, 19, 0x1E);
   if (!stay) ui::WriteAt("\x18", 9, 19, FrameAttr);  // the way up to the parent directory
   while (p.state == Picker::Open) {
@@ -263,13 +258,11 @@ std::string PickFile(const std::string& title, const std::string& dir, const std
     Act(p, Turn(p));
   }
   if (p.state == Picker::Chosen) {
-    ui::FlashButton(OkButton.x1, OkButton.y1, OkButton.x2, OkButton.y2);
+    ui::FlashButton(OkButton);
   } else {
-    ui::FlashButton(CancelButton.x1, CancelButton.y1, CancelButton.x2, CancelButton.y2);
+    ui::FlashButton(CancelButton);
   }
   ui::CloseWindow();
-  ui::ButtonDarkAttr = prevDark;
-  ui::ButtonLightAttr = prevLight;
   return p.state == Picker::Chosen ? p.result : std::string();
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr size_t MaxEntries = 30;
 constexpr int ListTop = 8, ListRows = 7, ListLeft = 32, ListRight = 39, MarkColumn = 40;
-constexpr PageRect UseButton{31, 16, 40, 18}, CancelButton{31, 19, 40, 21};
+constexpr ui::ButtonRect UseButton{31, 16, 40, 18}, CancelButton{31, 19, 40, 21};
 constexpr char NoFont[] = "<none>";
 enum Focus { ListFocus = 1, UseFocus, CancelFocus };
 
@@ -99,8 +99,8 @@ int Click(Chooser& ch) {
       {ListTop, ui::key::Up}, {ListTop + 1, ui::key::PgUp}, {ListTop + 5, ui::key::PgDn}, {ListTop + 6, ui::key::Down}};
   for (auto [row, code] : marks)
     if (ui::MouseIn(MarkColumn, row, MarkColumn, row)) Move(ch, code);
-  if (UseButton.Clicked()) return UseFocus;
-  if (CancelButton.Clicked()) return CancelFocus;
+  if (ui::ButtonClicked(UseButton)) return UseFocus;
+  if (ui::ButtonClicked(CancelButton)) return CancelFocus;
   return 0;
 }
 
@@ -113,7 +113,7 @@ int Run(Chooser& ch) {
       ui::ClearClicks();
       code = ui::ReadInputCode();
     } else {
-      code = (ch.focus == UseFocus ? UseButton : CancelButton).Focus();
+      code = ui::FocusButton(ch.focus == UseFocus ? UseButton : CancelButton);
     }
     switch (code) {
       case ui::key::Enter:
@@ -156,12 +156,10 @@ void ChooseFont(ConfigRecord& c) {
     MessageBox("There are no fonts (*.DFF files) in your QX directory.");
     return;
   }
-  ui::OpenImageWindow(screens::FontChooserCol, screens::FontChooserRow,
-                      screens::FontChooserCol + screens::FontChooserWidth - 1,
-                      screens::FontChooserRow + screens::FontChooserHeight - 1, screens::FontChooser,
-                      screens::FontChooserLength, true);
+  ui::OpenImageAt(screens::FontChooser, screens::FontChooserLength, screens::FontChooserCol, screens::FontChooserRow,
+                  screens::FontChooserWidth, screens::FontChooserHeight);
   const int chosen = Run(ch);
-  (chosen == UseFocus ? UseButton : CancelButton).Flash();
+  ui::FlashButton(chosen == UseFocus ? UseButton : CancelButton);
   ui::CloseWindow();
   if (chosen == CancelFocus) return;
   const std::string& entry = ch.entries[size_t(ch.top + ch.cursor - 1)];

@@ -28,18 +28,13 @@ constexpr int FieldRows[FieldCount] = {10, 13, 16, 19};
 constexpr int FieldX1 = 6, FieldX2 = 65, FieldMax = 60;
 constexpr uint8_t FieldRestAttr = 0x07;
 
-struct Button {
-  int x1, y1, x2, y2;
-};
-constexpr Button OkButton{55, 21, 66, 23}, CancelButton{67, 21, 78, 23};
+constexpr ui::ButtonRect OkButton{55, 21, 66, 23}, CancelButton{67, 21, 78, 23};
 
 // Alt-O and Alt-C come as the first and second hotkey.
 constexpr char HotkeyScans[] = {0x18, 0x2E, 0};
 constexpr ui::KeyCode AltO = ui::key::HotkeyBase + 1, AltC = ui::key::HotkeyBase + 2;
 
-const Button& ButtonOf(int focus) { return focus == OkFocus ? OkButton : CancelButton; }
-
-bool Clicked(const Button& b) { return ui::MouseIn(b.x1, b.y1, b.x2, b.y2); }
+const ui::ButtonRect& ButtonOf(int focus) { return focus == OkFocus ? OkButton : CancelButton; }
 
 // The first refusal that applies to the answers, or "" when they pass.
 std::string Refusal(const std::array<std::string, FieldCount>& answers) {
@@ -74,11 +69,11 @@ Outcome Act(ui::KeyCode code, int& focus) {
     case LeftButton:
       for (int f = 0; f < FieldCount; ++f)
         if (ui::MouseIn(5, FieldRows[f], 76, FieldRows[f])) focus = f + 1;
-      if (Clicked(OkButton)) {
+      if (ui::ButtonClicked(OkButton)) {
         focus = OkFocus;
         return Outcome::Finish;
       }
-      if (Clicked(CancelButton)) {
+      if (ui::ButtonClicked(CancelButton)) {
         focus = CancelFocus;
         return Outcome::Cancel;
       }
@@ -100,31 +95,27 @@ void DrawAnswer(const std::string& text, int field) {
   platform::Terminate(1);
 }
 
-}  // namespace
-
-void InstallationMenu() {
-  std::array<std::string, FieldCount> answers = {"C:\\DOOM", "C:\\DOOM2", "C:\\DOOM\\WADS", "C:\\DOOM2\\WADS"};
+// The menu's window until its answers are taken or it is cancelled.
+Outcome AskInstallation(std::array<std::string, FieldCount>& answers) {
   const std::string prevHotkeys = ui::HotkeyTable;
-  const uint8_t prevDark = ui::ButtonDarkAttr, prevLight = ui::ButtonLightAttr;
+  const ui::ButtonColours colours(0x10, 0x1F);
   ui::HotkeyTable = HotkeyScans;
-  ui::ButtonDarkAttr = 0x10;
-  ui::ButtonLightAttr = 0x1F;
   ui::OpenImageWindow(1, 1, 80, 25, screens::Installation, screens::InstallationLength, true);
   for (int f = 0; f < FieldCount; ++f) DrawAnswer(answers[size_t(f)], f);
 
   int focus = 1;
   Outcome outcome = Outcome::None;
   while (outcome == Outcome::None) {
-    ui::DrawButtonIn(OkButton.x1, OkButton.y1, OkButton.x2, OkButton.y2);
-    ui::DrawButtonIn(CancelButton.x1, CancelButton.y1, CancelButton.x2, CancelButton.y2);
+    ui::DrawButtonIn(OkButton);
+    ui::DrawButtonIn(CancelButton);
     ui::KeyCode code;
     ui::ClearClicks();  // a click is acted on once
     if (focus < OkFocus) {
       code = ui::EditTextField(answers[size_t(focus - 1)], FieldMax, FieldRows[focus - 1], FieldX1, FieldX2);
       DrawAnswer(answers[size_t(focus - 1)], focus - 1);
     } else {
-      const Button& b = ButtonOf(focus);
-      code = ui::FocusButton(b.x1, b.y1, b.x2, b.y2);
+      const ui::ButtonRect& b = ButtonOf(focus);
+      code = ui::FocusButton(b);
     }
     outcome = Act(code, focus);
     if (outcome == Outcome::Finish) {
@@ -134,12 +125,18 @@ void InstallationMenu() {
       }
     }
   }
-  const Button& pressed = outcome == Outcome::Finish ? OkButton : CancelButton;
-  ui::FlashButton(pressed.x1, pressed.y1, pressed.x2, pressed.y2);
+  const ui::ButtonRect& pressed = outcome == Outcome::Finish ? OkButton : CancelButton;
+  ui::FlashButton(pressed);
   ui::CloseWindow();
   ui::HotkeyTable = prevHotkeys;
-  ui::ButtonDarkAttr = prevDark;
-  ui::ButtonLightAttr = prevLight;
+  return outcome;
+}
+
+}  // namespace
+
+void InstallationMenu() {
+  std::array<std::string, FieldCount> answers = {"C:\\DOOM", "C:\\DOOM2", "C:\\DOOM\\WADS", "C:\\DOOM2\\WADS"};
+  const Outcome outcome = AskInstallation(answers);
   if (outcome == Outcome::Cancel) InstallLater();
   ConfigRec.DoomDir = answers[0];
   ConfigRec.Doom2Dir = answers[1];

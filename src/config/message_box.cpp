@@ -48,10 +48,7 @@ void WaitAndClose() {
   ui::CloseWindow();
 }
 
-struct Button {
-  int x1, y1, x2, y2;
-};
-constexpr std::array<Button, 2> WarningButtons{{{14, 14, 39, 16}, {40, 14, 66, 16}}};
+constexpr ui::ButtonRect TwoButtons[2] = {{14, 14, 39, 16}, {40, 14, 66, 16}};
 constexpr int Yes = 0;
 constexpr int No = 1;
 
@@ -75,47 +72,37 @@ void NotAvailableYet(const std::string& feature) { MessageBox(feature + " is not
 bool WarningDialog(const std::string& line1, const std::string& line2, const std::string& line3,
                    const std::string& line4) {
   if (ConfigRec.NoWarnings) return true;
-  const uint8_t prevDark = ui::ButtonDarkAttr, prevLight = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x40;
-  ui::ButtonLightAttr = 0x4F;
-  ui::OpenImageWindow(screens::WarningCol, screens::WarningRow, screens::WarningCol + screens::WarningWidth - 1,
-                      screens::WarningRow + screens::WarningHeight - 1, screens::Warning, screens::WarningLength,
-                      true);
+  const ui::ButtonColours colours(0x40, 0x4F);
+  ui::OpenImageAt(screens::Warning, screens::WarningLength, screens::WarningCol, screens::WarningRow,
+                  screens::WarningWidth, screens::WarningHeight);
   const std::array<const std::string*, 4> lines{&line1, &line2, &line3, &line4};
   for (size_t i = 0; i < lines.size(); ++i) ui::WriteAt(*lines[i], 9 + int(i), 15, 0x4E);
 
-  int focus = Yes;
-  int chosen = -1;
+  const int chosen = ChooseOfTwo(No, false);
+  ui::CloseWindow();
+  return chosen == Yes;
+}
+
+int ChooseOfTwo(int escape, bool arrows) {
+  int focus = 0, chosen = -1;
   while (chosen < 0) {
-    for (int b = Yes; b <= No; ++b) {
-      const Button& r = WarningButtons[size_t(b)];
-      if (b == focus) {
-        ui::DrawButtonInFocus(r.x1, r.y1, r.x2, r.y2);
-      } else {
-        ui::DrawButtonIn(r.x1, r.y1, r.x2, r.y2);
-      }
-    }
+    for (int b = 0; b < 2; ++b) b == focus ? ui::DrawButtonInFocus(TwoButtons[b]) : ui::DrawButtonIn(TwoButtons[b]);
     ui::ClearClicks();
     const ui::KeyCode code = ui::ReadInputCode();
-    if (code == ui::key::Enter) {
+    using namespace ui::key;
+    if (code == Enter) {
       chosen = focus;
-    } else if (code == ui::key::Tab || code == ui::key::ShiftTab) {
+    } else if (code == Tab || code == ShiftTab || (arrows && (code == Left || code == Right))) {
       focus = 1 - focus;
-    } else if (code == ui::key::Esc) {
-      chosen = No;
-    } else if (code == ui::key::LeftButton) {
-      for (int b = Yes; b <= No; ++b) {
-        const Button& r = WarningButtons[size_t(b)];
-        if (ui::MouseIn(r.x1, r.y1, r.x2, r.y2)) chosen = b;
-      }
+    } else if (code == Esc && escape >= 0) {
+      chosen = escape;
+    } else if (code == LeftButton) {
+      for (int b = 0; b < 2; ++b)
+        if (ui::ButtonClicked(TwoButtons[b])) chosen = b;
     }
   }
-  const Button& r = WarningButtons[size_t(chosen)];
-  ui::FlashButton(r.x1, r.y1, r.x2, r.y2);
-  ui::CloseWindow();
-  ui::ButtonDarkAttr = prevDark;
-  ui::ButtonLightAttr = prevLight;
-  return chosen == Yes;
+  ui::FlashButton(TwoButtons[chosen]);
+  return chosen;
 }
 
 }  // namespace config

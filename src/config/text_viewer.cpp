@@ -24,7 +24,7 @@ constexpr int Visible = 12;
 // 78 characters fit between the frame and the scroll marks from column 2.
 constexpr int FirstRow = 6, TextCol = 2, BarEnd = 79, MarkCol = 80;
 constexpr uint8_t TextAttr = 0x1F, BarAttr = 0x3F;
-constexpr int ExitX1 = 2, ExitY1 = 19, ExitX2 = 16, ExitY2 = 21;
+constexpr ui::ButtonRect ExitButton{2, 19, 16, 21};
 
 // The display lines of the file: a long line is cut into pieces of 78.
 std::vector<std::string> ReadDisplayLines(rtl::TextFile& f) {
@@ -103,7 +103,7 @@ void Move(View& v, ui::KeyCode code) {
 // A click: the key it stands for, Esc for "Exit Viewer", 0 for nothing.
 ui::KeyCode ClickKey() {
   using namespace ui::key;
-  if (ui::MouseIn(ExitX1, ExitY1, ExitX2, ExitY2)) return Esc;
+  if (ui::ButtonClicked(ExitButton)) return Esc;
   const std::pair<int, ui::KeyCode> marks[] = {{6, Up}, {7, PgUp}, {16, PgDn}, {17, Down}};
   for (auto [row, key] : marks)
     if (ui::MouseIn(MarkCol, row, MarkCol, row)) return key;
@@ -126,14 +126,11 @@ void ViewTextFile(const std::string& name) {
   const std::vector<std::string> lines = ReadDisplayLines(f);
   rtl::Close(f);
 
-  const uint8_t prevDark = ui::ButtonDarkAttr, prevLight = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x10;
-  ui::ButtonLightAttr = 0x1F;
-  ui::OpenImageWindow(screens::TextViewerCol, screens::TextViewerRow, screens::TextViewerCol + screens::TextViewerWidth - 1,
-                      screens::TextViewerRow + screens::TextViewerHeight - 1, screens::TextViewer,
-                      screens::TextViewerLength, true);
+  const ui::ButtonColours colours(0x10, 0x1F);
+  ui::OpenImageAt(screens::TextViewer, screens::TextViewerLength, screens::TextViewerCol, screens::TextViewerRow,
+                  screens::TextViewerWidth, screens::TextViewerHeight);
   ui::WriteAt(("Viewing " + name).substr(0, 56), 20, 21, 0x1E);
-  ui::DrawButtonIn(ExitX1, ExitY1, ExitX2, ExitY2);
+  ui::DrawButtonIn(ExitButton);
   View v;
   v.count = int(lines.size());
   for (;;) {
@@ -147,10 +144,8 @@ void ViewTextFile(const std::string& name) {
     if (code == ui::key::Esc) break;
     Move(v, code);
   }
-  ui::FlashButton(ExitX1, ExitY1, ExitX2, ExitY2);
+  ui::FlashButton(ExitButton);
   ui::CloseWindow();
-  ui::ButtonDarkAttr = prevDark;
-  ui::ButtonLightAttr = prevLight;
 }
 
 }  // namespace config

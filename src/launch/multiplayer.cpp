@@ -7,7 +7,7 @@
 #include "players/player_files.h"
 #include "screens/manual_dial.h"
 #include "screens/network_setup.h"
-#include "shell/dialog_button.h"
+#include "ui/buttons.h"
 #include "ui/cursor.h"
 #include "ui/fields.h"
 #include "ui/input.h"
@@ -19,10 +19,7 @@ namespace launch {
 
 namespace {
 
-using shell::Button;
-using shell::Clicked;
-using shell::DrawAtRest;
-using shell::Flash;
+using ui::ButtonRect;
 
 const std::string SerialTitle = "your Serial Driver";
 const std::string NetTitle = "your IPX network Driver";
@@ -54,17 +51,17 @@ void SerialGame(const std::string& switches) {
 // --- Manual Dial ---------------------------------------------------------------------------
 
 enum DialItem { Number = 1, Call = 2, Forget = 3 };
-constexpr Button DialButtons[4] = {{}, {}, {14, 14, 34, 16}, {35, 14, 52, 16}};
+constexpr ButtonRect DialButtons[4] = {{}, {}, {14, 14, 34, 16}, {35, 14, 52, 16}};
 
 int RunManualDial(std::string& number) {
   int item = Number, drawn = 0;
   for (;;) {
     if (item != drawn) {
-      DrawAtRest(DialButtons[Call]);
-      DrawAtRest(DialButtons[Forget]);
+      ui::DrawButtonIn(DialButtons[Call]);
+      ui::DrawButtonIn(DialButtons[Forget]);
       drawn = item;
     }
-    ui::KeyCode code = item == Number ? ui::EditTextField(number, 23, 12, 16, 65) : shell::Focus(DialButtons[item]);
+    ui::KeyCode code = item == Number ? ui::EditTextField(number, 23, 12, 16, 65) : ui::FocusButton(DialButtons[item]);
     switch (code) {
       case ui::key::Enter:
         if (item != Number) return item;
@@ -80,8 +77,8 @@ int RunManualDial(std::string& number) {
         return Forget;
       case ui::key::LeftButton:
         if (ui::MouseIn(15, 12, 65, 12)) item = Number;
-        else if (Clicked(DialButtons[Call])) return Call;
-        else if (Clicked(DialButtons[Forget])) return Forget;
+        else if (ui::ButtonClicked(DialButtons[Call])) return Call;
+        else if (ui::ButtonClicked(DialButtons[Forget])) return Forget;
         break;
       default:
         break;
@@ -91,7 +88,7 @@ int RunManualDial(std::string& number) {
 
 // --- Network Setup -------------------------------------------------------------------------
 
-constexpr Button NetButtons[5] = {{}, {29, 11, 51, 13}, {29, 14, 51, 16}, {29, 17, 51, 19}, {29, 21, 51, 23}};
+constexpr ButtonRect NetButtons[5] = {{}, {29, 11, 51, 13}, {29, 14, 51, 16}, {29, 17, 51, 19}, {29, 21, 51, 23}};
 constexpr int NetCancel = 4;
 
 int RunNetworkSetup() {
@@ -99,8 +96,8 @@ int RunNetworkSetup() {
   for (;;) {
     ui::CursorOff();
     for (int b = 1; b <= NetCancel; ++b) {
-      if (b == s) shell::DrawFocused(NetButtons[b]);
-      else DrawAtRest(NetButtons[b]);
+      if (b == s) ui::DrawButtonInFocus(NetButtons[b]);
+      else ui::DrawButtonIn(NetButtons[b]);
     }
     switch (ui::ReadInputCode()) {
       case ui::key::Enter:
@@ -115,7 +112,7 @@ int RunNetworkSetup() {
         return NetCancel;
       case ui::key::LeftButton:
         for (int b = 1; b <= NetCancel; ++b)
-          if (Clicked(NetButtons[b])) return b;
+          if (ui::ButtonClicked(NetButtons[b])) return b;
         break;
       default:
         break;
@@ -126,22 +123,22 @@ int RunNetworkSetup() {
 }  // namespace
 
 std::string ManualDialDialog() {
-  shell::ButtonColours colours(0x50, 0x5D);
+  ui::ButtonColours colours(0x50, 0x5D);
   ui::OpenImageWindow(13, 7, 67, 17, screens::ManualDialImage, screens::ManualDialImageLength, true);
   std::string number;
   int chosen = RunManualDial(number);
-  DrawAtRest(DialButtons[Call]);
-  DrawAtRest(DialButtons[Forget]);
-  Flash(DialButtons[chosen == Call ? Call : Forget]);
+  ui::DrawButtonIn(DialButtons[Call]);
+  ui::DrawButtonIn(DialButtons[Forget]);
+  ui::FlashButton(DialButtons[chosen == Call ? Call : Forget]);
   ui::CloseWindow();
   return chosen == Call ? number : "";
 }
 
 int NetworkSetupDialog() {
-  shell::ButtonColours colours(0x10, 0x19);
+  ui::ButtonColours colours(0x10, 0x19);
   ui::OpenImageWindow(26, 5, 54, 25, screens::NetworkSetupImage, screens::NetworkSetupImageLength, true);
   int chosen = RunNetworkSetup();
-  Flash(NetButtons[chosen]);
+  ui::FlashButton(NetButtons[chosen]);
   ui::CloseWindow();
   return chosen;
 }

@@ -11,7 +11,7 @@
 #include "platform/rtl.h"
 #include "players/player_files.h"
 #include "screens/savegame_picker.h"
-#include "shell/dialog_button.h"
+#include "ui/buttons.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
@@ -27,10 +27,10 @@ constexpr size_t DescriptionSize = 24;
 constexpr int ListX1 = 25, ListX2 = 55, ListTop = 12;
 
 enum Focus { List = 0, Load = 1, DoNotLoad = 2 };
-constexpr shell::Button Buttons[3] = {{}, {24, 19, 36, 21}, {37, 19, 56, 21}};
+constexpr ui::ButtonRect Buttons[3] = {{}, {24, 19, 36, 21}, {37, 19, 56, 21}};
 
 void DrawButtonsAtRest() {
-  for (int b = Load; b <= DoNotLoad; ++b) shell::DrawAtRest(Buttons[b]);
+  for (int b = Load; b <= DoNotLoad; ++b) ui::DrawButtonIn(Buttons[b]);
 }
 
 std::string ReadDescription(const std::string& path) {
@@ -49,10 +49,10 @@ void DrawPicker(const std::vector<SavedGame>& games, int selected, int focus) {
     ui::WriteAt(ui::CenterText(games[i].description, 23), ListTop + int(i), ListX1 + 1, 0x70);
   DrawButtonsAtRest();
   ui::SetAttrBox(ListX1, ListTop + selected, ListX2, ListTop + selected, focus == List ? 0x1F : 0x7F);
-  if (focus != List) shell::DrawFocused(Buttons[focus]);
+  if (focus != List) ui::DrawButtonInFocus(Buttons[focus]);
 }
 
-bool Clicked(int b) { return shell::Clicked(Buttons[b]); }
+bool Clicked(int b) { return ui::ButtonClicked(Buttons[b]); }
 
 // The input loop: the button that ended it, with `selected` the entry chosen.
 int RunPicker(const std::vector<SavedGame>& games, int& selected) {
@@ -113,7 +113,7 @@ std::vector<SavedGame> FindSavedGames() {
 }
 
 uint8_t SaveGamePicker() {
-  shell::ButtonColours colours(0x70, 0x7F);
+  ui::ButtonColours colours(0x70, 0x7F);
   std::vector<SavedGame> games = FindSavedGames();
   uint8_t slot = NoSaveGame;
   if (games.empty()) {
@@ -123,7 +123,7 @@ uint8_t SaveGamePicker() {
     int selected = 0;
     int chosen = RunPicker(games, selected);
     DrawButtonsAtRest();
-    shell::Flash(Buttons[chosen]);
+    ui::FlashButton(Buttons[chosen]);
     ui::CloseWindow();
     if (chosen == Load) slot = games[size_t(selected)].slot;
   }

@@ -1,7 +1,7 @@
 #include "launch/build_launch.h"
 
 #include "screens/seed_dialog.h"
-#include "shell/dialog_button.h"
+#include "ui/buttons.h"
 #include "ui/draw.h"
 #include "ui/fields.h"
 #include "ui/input.h"
@@ -14,15 +14,15 @@ namespace launch {
 
 namespace {
 
-using shell::Button;
+using ui::ButtonRect;
 
 enum Item { SeedField = 1, Generate = 2, Cancel = 3, Use = 4 };
 
-constexpr Button Buttons[5] = {{}, {}, {48, 13, 59, 15}, {15, 16, 38, 19}, {40, 16, 63, 19}};
+constexpr ButtonRect Buttons[5] = {{}, {}, {48, 13, 59, 15}, {15, 16, 38, 19}, {40, 16, 63, 19}};
 constexpr int FieldRow = 14, FieldX1 = 30, FieldX2 = 44;
 
 void DrawButtonsAtRest(int from = Generate) {
-  for (int i = from; i <= Use; ++i) shell::DrawAtRest(Buttons[i]);
+  for (int i = from; i <= Use; ++i) ui::DrawButtonIn(Buttons[i]);
 }
 
 // The program's own generator, never seeded from the clock: two machines that reseed it the
@@ -40,7 +40,7 @@ int RunSeedDialog(int16_t& seed) {
       drawn = item;
     }
     ui::KeyCode code = item == SeedField ? ui::EditIntField(seed, -32767, 32767, FieldRow, FieldX1, FieldX2)
-                                         : shell::Focus(Buttons[item]);
+                                         : ui::FocusButton(Buttons[item]);
     switch (code) {
       case ui::key::Enter:
         if (item == SeedField) item = Use;
@@ -58,13 +58,13 @@ int RunSeedDialog(int16_t& seed) {
       case ui::key::LeftButton:
         if (ui::MouseIn(FieldX1 - 1, FieldRow, FieldX2 + 1, FieldRow)) {
           item = SeedField;
-        } else if (shell::Clicked(Buttons[Generate])) {
+        } else if (ui::ButtonClicked(Buttons[Generate])) {
           DrawButtonsAtRest(Cancel);
-          shell::Flash(Buttons[Generate]);
+          ui::FlashButton(Buttons[Generate]);
           item = SeedField;
           seed = NewSeed();
-        } else if (shell::Clicked(Buttons[Cancel]) || shell::Clicked(Buttons[Use])) {
-          return shell::Clicked(Buttons[Cancel]) ? Cancel : Use;
+        } else if (ui::ButtonClicked(Buttons[Cancel]) || ui::ButtonClicked(Buttons[Use])) {
+          return ui::ButtonClicked(Buttons[Cancel]) ? Cancel : Use;
         }
         break;
       default:
@@ -76,11 +76,11 @@ int RunSeedDialog(int16_t& seed) {
 }  // namespace
 
 bool SeedDialog(int16_t& seed) {
-  shell::ButtonColours colours(0x30, 0x3B);
+  ui::ButtonColours colours(0x30, 0x3B);
   ui::OpenImageWindow(12, 6, 67, 20, screens::SeedDialogImage, screens::SeedDialogImageLength, true);
   int chosen = RunSeedDialog(seed);
   DrawButtonsAtRest();
-  shell::Flash(Buttons[chosen]);
+  ui::FlashButton(Buttons[chosen]);
   ui::CloseWindow();
   return chosen == Use;
 }

@@ -5,6 +5,25 @@
 
 namespace platform {
 
+// The commands of a device driver request header (its byte 2) that a CD-ROM request carries.
+namespace cdcommand {
+inline constexpr uint8_t IoctlInput = 3;
+inline constexpr uint8_t IoctlOutput = 12;
+inline constexpr uint8_t PlayAudio = 132;
+inline constexpr uint8_t StopAudio = 133;
+inline constexpr uint8_t ResumeAudio = 136;
+}  // namespace cdcommand
+
+// The status word of a request header (its bytes 3-4).
+namespace cdstatus {
+inline constexpr uint16_t Error = 0x8000;
+inline constexpr uint16_t Busy = 0x0200;
+inline constexpr uint16_t Done = 0x0100;
+inline constexpr uint16_t NotReady = 0x02;  // error codes in the low byte
+inline constexpr uint16_t UnknownCommand = 0x03;
+inline constexpr uint16_t GeneralFailure = 0x0C;
+}  // namespace cdstatus
+
 class CdRom {
  public:
   virtual ~CdRom() = default;

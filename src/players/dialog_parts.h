@@ -1,14 +1,15 @@
-// Pieces the player dialogs share: labelled 3-D buttons, the list bar, scroll marks and the
-// button colours a dialog sets for its lifetime.
+// Pieces the player dialogs share: labelled 3-D buttons, the list bar and scroll marks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "ui/buttons.h"
+
 namespace players {
 
 struct DialogButton {
-  int x1, y1, x2, y2;
+  ui::ButtonRect rect;
   const char* label;
 };
 
@@ -21,19 +22,8 @@ inline constexpr uint8_t BarAttr = 0x30;
 inline constexpr char LineUpMark = 0x18, PageUpMark = 0x1E, PageDownMark = 0x1F, LineDownMark = 0x19;
 
 // The frame for the button's state and its label centred on the middle row.
-void DrawDialogButton(const DialogButton& b, bool focused, bool pressed);
-bool ClickedOn(const DialogButton& b);
-
-// Sets the dialogs' button colours and puts the previous pair back when it goes.
-class ButtonColours {
- public:
-  ButtonColours();
-  ~ButtonColours();
-  ButtonColours(const ButtonColours&) = delete;
-  ButtonColours& operator=(const ButtonColours&) = delete;
-
- private:
-  uint8_t dark_, light_;
-};
+inline void DrawDialogButton(const DialogButton& b, bool focused, bool pressed) {
+  ui::DrawLabelledButton(b.rect, b.label, DialogAttr, focused, pressed);
+}
 
 }  // namespace players

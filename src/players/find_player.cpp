@@ -28,8 +28,8 @@ struct Match {
 
 // The search dialog: the field, then the two buttons.
 enum SearchElement { Field = 1, FindIt, ForgetIt };
-const DialogButton SearchButtons[] = {{14, 14, 34, 16, "Find this person!"},
-                                      {35, 14, 52, 16, "Oh, forget it!"}};
+const DialogButton SearchButtons[] = {{{14, 14, 34, 16}, "Find this person!"},
+                                      {{35, 14, 52, 16}, "Oh, forget it!"}};
 constexpr int FieldRow = 12, FieldX1 = 16, FieldX2 = 65;
 
 const DialogButton& SearchButton(int element) { return SearchButtons[element - FindIt]; }
@@ -43,7 +43,7 @@ int NextSearchFocus(int focus, ui::KeyCode code) {
 
 // Runs the dialog; true with the text when "Find this person!" was chosen.
 bool AskHandle(std::string& text) {
-  ButtonColours colours;
+  const ui::ButtonColours colours(0x10, 0x19);
   ui::OpenWindow(14, 8, 66, 16, ui::DoubleFrame, DialogAttr, true, "Find Player", DialogTitleAttr,
                  ui::AlignCentre, true);
   ui::WriteAt("Please enter the handle of the person you wish to", 9, 16, DialogAttr);
@@ -61,19 +61,19 @@ bool AskHandle(std::string& text) {
       }
     } else {
       const DialogButton& b = SearchButton(focus);
-      code = ui::FocusButton(b.x1, b.y1, b.x2, b.y2);
+      code = ui::FocusButton(b.rect);
       if (code == ui::key::Enter) chosen = focus;
     }
     if (code == ui::key::Esc) chosen = ForgetIt;
     if (code == ui::key::LeftButton) {
       if (ui::MouseIn(FieldX1, FieldRow, FieldX2, FieldRow)) focus = Field;
       for (int e = FindIt; e <= ForgetIt; ++e)
-        if (ClickedOn(SearchButton(e))) chosen = e;
+        if (ui::ButtonClicked(SearchButton(e).rect)) chosen = e;
     }
     focus = NextSearchFocus(focus, code);
   }
   const DialogButton& b = SearchButton(chosen);
-  ui::FlashButton(b.x1, b.y1, b.x2, b.y2);
+  ui::FlashButton(b.rect);
   ui::CloseWindow();
   return chosen == FindIt;
 }
@@ -88,7 +88,7 @@ std::string Capitals(const std::string& text) {
 
 // The match picker: five rows of handles, Select and Cancel.
 enum PickerElement { PickList = 1, PickSelect, PickCancel };
-const DialogButton PickerButtons[] = {{30, 15, 39, 17, "Select"}, {41, 15, 50, 17, "Cancel"}};
+const DialogButton PickerButtons[] = {{{30, 15, 39, 17}, "Select"}, {{41, 15, 50, 17}, "Cancel"}};
 constexpr int PickRows = 5, PickFirstRow = 9, PickBarX1 = 29, PickBarX2 = 51, PickMarkCol = 52;
 
 struct PickerState {
@@ -120,9 +120,9 @@ ui::KeyCode PickerClick(PickerState& s, int count) {
       s.row = r;
       s.closedBy = PickSelect;
     }
-  } else if (ClickedOn(PickerButtons[0])) {
+  } else if (ui::ButtonClicked(PickerButtons[0].rect)) {
     s.closedBy = PickSelect;
-  } else if (ClickedOn(PickerButtons[1])) {
+  } else if (ui::ButtonClicked(PickerButtons[1].rect)) {
     s.closedBy = PickCancel;
   }
   return ui::key::LeftButton;
@@ -182,7 +182,7 @@ void PickerKey(PickerState& s, ui::KeyCode code, int count) {
 
 // Whichever button closes it, the highlighted match is the answer.
 int16_t PickMatch(const std::vector<Match>& matches) {
-  ButtonColours colours;
+  const ui::ButtonColours colours(0x10, 0x19);
   ui::OpenWindow(28, 8, 52, 17, ui::DoubleFrame, DialogAttr, true, "", DialogTitleAttr,
                  ui::AlignLeft, true);
   ui::WriteAt("Select a player...", 8, 30, DialogTitleAttr);
@@ -199,7 +199,7 @@ int16_t PickMatch(const std::vector<Match>& matches) {
   }
   DrawPicker(matches, s);
   const DialogButton& b = PickerButtons[s.closedBy - PickSelect];
-  ui::FlashButton(b.x1, b.y1, b.x2, b.y2);
+  ui::FlashButton(b.rect);
   ui::CloseWindow();
   return matches[size_t(s.top + s.row - 1)].Index;
 }

@@ -28,9 +28,9 @@ enum Element { List = 1, Select, Search, Delete, Cancel, SortHandle, SortPhone, 
 constexpr int ElementCount = 8;
 
 const DialogButton Buttons[] = {
-    {9, 20, 16, 22, "Select"},  {17, 20, 24, 22, "Search"},  {25, 20, 32, 22, "Delete"},
-    {34, 20, 41, 22, "Cancel"}, {47, 20, 54, 22, "Handle"},  {55, 20, 63, 22, "Phone #"},
-    {64, 20, 71, 22, "Rating"},
+    {{9, 20, 16, 22}, "Select"},  {{17, 20, 24, 22}, "Search"},  {{25, 20, 32, 22}, "Delete"},
+    {{34, 20, 41, 22}, "Cancel"}, {{47, 20, 54, 22}, "Handle"},  {{55, 20, 63, 22}, "Phone #"},
+    {{64, 20, 71, 22}, "Rating"},
 };
 
 const DialogButton& ButtonOf(int element) { return Buttons[element - Select]; }
@@ -143,8 +143,7 @@ void Press(ListState& s, int element, bool byKey) {
     case Cancel: Choose(s, -1); return;
     default: break;
   }
-  ui::FlashButton(ButtonOf(element).x1, ButtonOf(element).y1, ButtonOf(element).x2,
-                  ButtonOf(element).y2);
+  ui::FlashButton(ButtonOf(element).rect);
   if (element == Search) {
     const int16_t found = FindPlayer();
     if (found != -1) {
@@ -187,7 +186,7 @@ ui::KeyCode MapClick(ListState& s) {
     return ui::key::LeftButton;
   }
   for (int e = Select; e <= SortRating; ++e) {
-    if (ClickedOn(ButtonOf(e))) {
+    if (ui::ButtonClicked(ButtonOf(e).rect)) {
       s.focus = e;
       Press(s, e, false);
       break;
@@ -232,7 +231,7 @@ int16_t PickPlayer() {
     config::MessageBox("Duh.. there is only 1 player in your database!  Add some more!");
     return 1;
   }
-  ButtonColours colours;
+  const ui::ButtonColours colours(0x10, 0x19);
   ui::OpenWindow(9, 6, 71, 22, ui::DoubleFrame, DialogAttr, true, "Select a Player",
                  DialogTitleAttr, ui::AlignCentre, true);
   SortKeys();
@@ -245,7 +244,7 @@ int16_t PickPlayer() {
   }
   Draw(s);
   const DialogButton& b = ButtonOf(s.result == -1 ? Cancel : Select);
-  ui::FlashButton(b.x1, b.y1, b.x2, b.y2);
+  ui::FlashButton(b.rect);
   ui::CloseWindow();
   return s.result;
 }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "screens/exit.h"
-#include "shell/dialog_button.h"
+#include "ui/buttons.h"
 #include "ui/cursor.h"
 #include "ui/input.h"
 #include "ui/window.h"
@@ -13,28 +13,28 @@ namespace shell {
 namespace {
 
 // Choices 1..3, top to bottom.
-constexpr std::array<Button, 3> Choices{{{14, 10, 66, 12}, {14, 13, 66, 15}, {14, 16, 66, 18}}};
+constexpr std::array<ui::ButtonRect, 3> Choices{{{14, 10, 66, 12}, {14, 13, 66, 15}, {14, 16, 66, 18}}};
 constexpr int GoBack = 3;
 
 void DrawChoices(int selected) {
   for (int c = 1; c <= int(Choices.size()); ++c) {
-    const Button& b = Choices[size_t(c - 1)];
-    c == selected ? DrawFocused(b) : DrawAtRest(b);
+    const ui::ButtonRect& b = Choices[size_t(c - 1)];
+    c == selected ? ui::DrawButtonInFocus(b) : ui::DrawButtonIn(b);
   }
 }
 
 int ClickedChoice() {
   for (int c = 1; c <= int(Choices.size()); ++c)
-    if (Clicked(Choices[size_t(c - 1)])) return c;
+    if (ui::ButtonClicked(Choices[size_t(c - 1)])) return c;
   return 0;
 }
 
 }  // namespace
 
 int ExitDialog() {
-  const ButtonColours colours(0x40, 0x4E);
-  ui::OpenImageWindow(screens::ByeByeCol, screens::ByeByeRow, screens::ByeByeCol + screens::ByeByeWidth - 1,
-                      screens::ByeByeRow + screens::ByeByeHeight - 1, screens::ByeBye, screens::ByeByeLength, true);
+  const ui::ButtonColours colours(0x40, 0x4E);
+  ui::OpenImageAt(screens::ByeBye, screens::ByeByeLength, screens::ByeByeCol, screens::ByeByeRow,
+                  screens::ByeByeWidth, screens::ByeByeHeight);
   int selected = 1, chosen = 0;
   while (chosen == 0) {
     ui::CursorOff();
@@ -63,7 +63,7 @@ int ExitDialog() {
     }
   }
   DrawChoices(0);
-  Flash(Choices[size_t(chosen - 1)]);
+  ui::FlashButton(Choices[size_t(chosen - 1)]);
   ui::CloseWindow();
   return chosen;
 }

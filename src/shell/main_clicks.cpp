@@ -15,11 +15,11 @@ players::PlayerRec& Player() { return players::CurrentPlayer; }
 bool ClickPersonalInfo(MainScreenState& s) {
   constexpr Rect fields[] = {{24, 2, 50, 2}, {63, 2, 78, 2}, {24, 3, 50, 3}};
   for (int i = 0; i < 3; ++i) {
-    if (!Clicked(fields[i])) continue;
+    if (!ui::ButtonClicked(fields[i])) continue;
     if (!DefaultPlayerCurrent()) s.FocusItem = item::Handle + i;
     return true;
   }
-  if (!Clicked({62, 3, 72, 3})) return false;
+  if (!ui::ButtonClicked({62, 3, 72, 3})) return false;
   if (!DefaultPlayerCurrent()) {
     players::CurrentKey.Rating = int16_t(ui::MouseX - 62);
     s.FocusItem = item::Rating;
@@ -30,7 +30,7 @@ bool ClickPersonalInfo(MainScreenState& s) {
 bool ClickButton(MainScreenState& s) {
   for (int item = item::Add; item <= s.PageLast + item::Doom2; ++item) {
     const Rect* r = ButtonOf(s.PageLast, item);
-    if (r == nullptr || !Clicked(*r)) continue;
+    if (r == nullptr || !ui::ButtonClicked(*r)) continue;
     s.FocusItem = item;
     ActOnButton(s, item);
     const bool playerButton = item == item::Add || item == item::Listing || item == item::Prev || item == item::Next;
@@ -43,7 +43,7 @@ bool ClickButton(MainScreenState& s) {
 bool ClickPageDigit(MainScreenState& s) {
   for (int page = 1; page <= 3; ++page) {
     const int x = 69 + (page - 1) * 3;
-    if (!Clicked({x, 13, x + 2, 13})) continue;
+    if (!ui::ButtonClicked({x, 13, x + 2, 13})) continue;
     ShowPage(s, page);
     s.FocusItem = item::FirstOnPage;
     return true;
@@ -53,7 +53,7 @@ bool ClickPageDigit(MainScreenState& s) {
 
 bool ClickCheckBox(MainScreenState& s) {
   for (const CheckBox& b : CheckBoxes) {
-    if (b.page != s.CurrentPage || !Clicked({b.col - 1, b.row, b.col + 1, b.row})) continue;
+    if (b.page != s.CurrentPage || !ui::ButtonClicked({b.col - 1, b.row, b.col + 1, b.row})) continue;
     bool& flag = Player().*b.flag;
     flag = !flag;
     if (flag) {
@@ -68,17 +68,17 @@ bool ClickCheckBox(MainScreenState& s) {
 
 void ClickPage1(MainScreenState& s) {
   players::PlayerRec& p = Player();
-  if (Clicked({39, 6, 41, 11})) {
+  if (ui::ButtonClicked({39, 6, 41, 11})) {
     p.Skill = int16_t(ui::MouseY - 5);
     s.FocusItem = 10;
-  } else if (Clicked({39, 14, 41, 16})) {
+  } else if (ui::ButtonClicked({39, 14, 41, 16})) {
     p.Episode = int16_t(ui::MouseY - 13);
     s.FocusItem = 11;
   }
 }
 
 void ClickPage2(MainScreenState& s) {
-  if (Clicked({15, 6, 44, 16})) {
+  if (ui::ButtonClicked({15, 6, 44, 16})) {
     // The clicked row also takes the list cursor, so that the list shows what was chosen.
     s.ListRow = ui::MouseY - 6;
     if (s.ListTop + s.ListRow <= MaxLevel) Player().StartLevel = uint8_t(s.ListTop + s.ListRow);
@@ -90,7 +90,7 @@ void ClickPage2(MainScreenState& s) {
     ui::KeyCode code;
   } marks[] = {{6, ui::key::Up}, {16, ui::key::Down}, {7, ui::key::PgUp}, {15, ui::key::PgDn}};
   for (const auto& mark : marks) {
-    if (!Clicked({45, mark.row, 45, mark.row})) continue;
+    if (!ui::ButtonClicked({45, mark.row, 45, mark.row})) continue;
     ListKey(s, mark.code);
     s.FocusItem = item::LevelList;
     return;
@@ -100,11 +100,11 @@ void ClickPage2(MainScreenState& s) {
 void ClickPage3(MainScreenState& s) {
   constexpr Rect areas[] = {{36, 5, 78, 5}, {36, 6, 78, 6}, {36, 7, 78, 7}, {15, 10, 64, 16}, {73, 9, 77, 9}};
   for (int i = 0; i < 5; ++i) {
-    if (!Clicked(areas[i])) continue;
+    if (!ui::ButtonClicked(areas[i])) continue;
     s.FocusItem = 10 + i;
     return;
   }
-  if (Clicked({73, 10, 78, 10})) {
+  if (ui::ButtonClicked({73, 10, 78, 10})) {
     StepSex();
     s.FocusItem = 15;
   }
@@ -123,7 +123,7 @@ void LeftClick(MainScreenState& s) {
 
 bool RightClick(MainScreenState& s) {
   const int exitItem = s.PageLast + item::Exit;
-  if (Clicked(*ButtonOf(s.PageLast, exitItem))) {
+  if (ui::ButtonClicked(*ButtonOf(s.PageLast, exitItem))) {
     PressButton(s, exitItem);
     launch::DosShell();
     return false;
@@ -140,7 +140,7 @@ bool RightClick(MainScreenState& s) {
       {2, {75, 8, 77, 8}, 13},
   };
   for (const Area& a : areas) {
-    if ((a.page == 0 || a.page == s.CurrentPage) && Clicked(a.rect)) {
+    if ((a.page == 0 || a.page == s.CurrentPage) && ui::ButtonClicked(a.rect)) {
       s.FocusItem = a.item;
       return true;
     }

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "players/player_rec.h"
-#include "shell/dialog_button.h"
+#include "ui/buttons.h"
 
 namespace shell {
 
-using Rect = Button;  // click areas are rectangles like the buttons
+using Rect = ui::ButtonRect;  // click areas are rectangles like the buttons
 
 // Items 5-9.
 inline constexpr std::array<Rect, 5> PlayerButtons{{

@@ -77,9 +77,9 @@ KeyCode MarkAndWait(int x1, int y1, int x2, int y2, uint8_t markAttr, uint8_t re
 
 KeyCode RunGameButton(int game, const Rect& r) {
   if (Player().Game == game) {
-    ui::DrawButtonOutFocus(r.x1, r.y1, r.x2, r.y2);
+    ui::DrawButtonOutFocus(r);
   } else {
-    ui::DrawButtonInFocus(r.x1, r.y1, r.x2, r.y2);
+    ui::DrawButtonInFocus(r);
   }
   return ui::ReadInputCode();
 }
@@ -115,7 +115,7 @@ KeyCode RunControl(MainScreenState& s) {
   const Rect& r = *ButtonOf(s.PageLast, s.FocusItem);
   if (s.FocusItem == s.PageLast + item::Doom) return RunGameButton(1, r);
   if (s.FocusItem == s.PageLast + item::Doom2) return RunGameButton(2, r);
-  return Focus(r);
+  return ui::FocusButton(r);
 }
 
 void SwitchGame(MainScreenState& s, int game) {
@@ -250,8 +250,8 @@ void ShowPage(MainScreenState& s, int page) {
 void PressButton(const MainScreenState& s, int item) {
   const Rect& r = *ButtonOf(s.PageLast, item);
   SetButtonColours(IsMenuItem(s, item));
-  Flash(r);
-  DrawAtRest(r);  // the focus may move on; the game buttons are redrawn anyway
+  ui::FlashButton(r);
+  ui::DrawButtonIn(r);  // the focus may move on; the game buttons are redrawn anyway
 }
 
 void ActOnButton(MainScreenState& s, int item) {
@@ -372,7 +372,7 @@ void RunAlternate(MainScreenState& s) {
 
 void MainScreen() {
   MainScreenState& s = MainState;
-  const ButtonColours previous(ui::ButtonDarkAttr, ui::ButtonLightAttr);
+  const ui::ButtonColours previous(ui::ButtonDarkAttr, ui::ButtonLightAttr);
   StartScreen(s);
   while (!s.Leaving) {
     ui::CursorOff();

@@ -8,7 +8,7 @@
 #include "screens/light_levels.h"
 #include "screens/timer.h"
 #include "screens/turbo.h"
-#include "shell/dialog_button.h"
+#include "ui/buttons.h"
 #include "ui/cursor.h"
 #include "ui/draw.h"
 #include "ui/fields.h"
@@ -24,7 +24,7 @@ namespace {
 struct Image {
   const uint8_t* bytes;
   uint16_t length;
-  int x1, y1, x2, y2;
+  int col, row, width, height;
 };
 
 struct NumberField {
@@ -34,7 +34,7 @@ struct NumberField {
 };
 
 struct Layout {
-  Button ok, forget;
+  ui::ButtonRect ok, forget;
 };
 // The button row below one field and below two.
 constexpr Layout OneField{{38, 9, 61, 11}, {63, 9, 76, 11}};
@@ -53,8 +53,8 @@ bool RunDialog(std::span<NumberField> fields, const Layout& layout) {
     ui::ClearClicks();
     for (const NumberField& f : fields) ui::WriteAt(ui::IntToText(f.value), f.row, f.x1, ValueAttr);
     if (item != shown) {
-      DrawAtRest(layout.ok);
-      DrawAtRest(layout.forget);
+      ui::DrawButtonIn(layout.ok);
+      ui::DrawButtonIn(layout.forget);
       shown = item;
     }
     ui::KeyCode code;
@@ -62,7 +62,7 @@ bool RunDialog(std::span<NumberField> fields, const Layout& layout) {
       NumberField& f = fields[size_t(item - 1)];
       code = ui::EditIntField(f.value, Lowest, Highest, f.row, f.x1, f.x2);
     } else {
-      DrawFocused(item == okItem ? layout.ok : layout.forget);
+      ui::DrawButtonInFocus(item == okItem ? layout.ok : layout.forget);
       code = ui::ReadInputCode();
     }
     switch (code) {
@@ -81,32 +81,28 @@ bool RunDialog(std::span<NumberField> fields, const Layout& layout) {
       case ui::key::LeftButton:
         for (size_t i = 0; i < fields.size(); ++i)
           if (ui::MouseIn(fields[i].clickX1, fields[i].row, fields[i].clickX2, fields[i].row)) item = int(i) + 1;
-        if (Clicked(layout.ok)) chosen = okItem;
-        if (Clicked(layout.forget)) chosen = forgetItem;
+        if (ui::ButtonClicked(layout.ok)) chosen = okItem;
+        if (ui::ButtonClicked(layout.forget)) chosen = forgetItem;
         break;
       default:
         break;
     }
   }
-  DrawAtRest(layout.ok);
-  DrawAtRest(layout.forget);
-  Flash(chosen == okItem ? layout.ok : layout.forget);
+  ui::DrawButtonIn(layout.ok);
+  ui::DrawButtonIn(layout.forget);
+  ui::FlashButton(chosen == okItem ? layout.ok : layout.forget);
   return chosen == okItem;
 }
 
 // Opens the image, runs the dialog and puts the fields' values from before back on "Forget it.".
 void NumberDialog(const Image& image, std::span<NumberField> fields, const Layout& layout) {
-  const ButtonColours colours(0x10, 0x19);
+  const ui::ButtonColours colours(0x10, 0x19);
   std::vector<int16_t> before;
   for (const NumberField& f : fields) before.push_back(f.value);
-  ui::OpenImageWindow(image.x1, image.y1, image.x2, image.y2, image.bytes, image.length, true);
+  ui::OpenImageAt(image.bytes, image.length, image.col, image.row, image.width, image.height);
   if (!RunDialog(fields, layout))
     for (size_t i = 0; i < fields.size(); ++i) fields[i].value = before[i];
   ui::CloseWindow();
-}
-
-constexpr Image ImageAt(const uint8_t* bytes, uint16_t length, int col, int row, int width, int height) {
-  return {bytes, length, col, row, col + width - 1, row + height - 1};
 }
 
 void SingleNumberDialog(const Image& image, int16_t& value) {
@@ -119,24 +115,22 @@ void SingleNumberDialog(const Image& image, int16_t& value) {
 void TurboSpeedDialog(int16_t& speed) {
   using namespace screens;
   SingleNumberDialog(
-      ImageAt(GetTurboSpeed, GetTurboSpeedLength, GetTurboSpeedCol, GetTurboSpeedRow, GetTurboSpeedWidth,
-              GetTurboSpeedHeight),
+      {GetTurboSpeed, GetTurboSpeedLength, GetTurboSpeedCol, GetTurboSpeedRow, GetTurboSpeedWidth, GetTurboSpeedHeight},
       speed);
 }
 
 void TimerDialog(int16_t& minutes) {
   using namespace screens;
   SingleNumberDialog(
-      ImageAt(GetTimerDelay, GetTimerDelayLength, GetTimerDelayCol, GetTimerDelayRow, GetTimerDelayWidth,
-              GetTimerDelayHeight),
+      {GetTimerDelay, GetTimerDelayLength, GetTimerDelayCol, GetTimerDelayRow, GetTimerDelayWidth, GetTimerDelayHeight},
       minutes);
 }
 
 void LightLevelsDialog(int16_t& minimum, int16_t& maximum) {
   using namespace screens;
   NumberField fields[] = {{minimum, 7, 66, 69, 65, 69}, {maximum, 10, 66, 69, 65, 69}};
-  NumberDialog(ImageAt(GetLightLevels, GetLightLevelsLength, GetLightLevelsCol, GetLightLevelsRow,
-                       GetLightLevelsWidth, GetLightLevelsHeight),
+  NumberDialog({GetLightLevels, GetLightLevelsLength, GetLightLevelsCol, GetLightLevelsRow, GetLightLevelsWidth,
+                GetLightLevelsHeight},
                fields, TwoFields);
 }
 

@@ -43,13 +43,13 @@ void DrawPersonalInfo() {
 }
 
 void DrawGameButtons() {
-  const ButtonColours menu(0x70, 0x7F);
+  const ui::ButtonColours menu(0x70, 0x7F);
   for (int game = 1; game <= 2; ++game) {
     const Rect& r = MenuButtons[size_t(item::Doom + game - 2)];
     if (players::CurrentPlayer.Game == game) {
-      ui::DrawButtonOut(r.x1, r.y1, r.x2, r.y2);
+      ui::DrawButtonOut(r);
     } else {
-      DrawAtRest(r);
+      ui::DrawButtonIn(r);
     }
   }
 }

@@ -6,7 +6,7 @@
 
 #include "players/player_files.h"
 #include "screens/randomizer_settings.h"
-#include "shell/dialog_button.h"
+#include "ui/buttons.h"
 #include "shell/option_dialogs.h"
 #include "ui/cursor.h"
 #include "ui/draw.h"
@@ -25,8 +25,9 @@ using Weights = std::array<int16_t, wad::ObjectClassCount>;
 
 constexpr int Kinds = wad::ObjectClassCount;
 constexpr int SaveItem = Kinds + 1, ExitItem = Kinds + 2, DefaultItem = Kinds + 3, ZeroItem = Kinds + 4;
-constexpr std::array<Button, 4> Buttons{{{3, 22, 10, 24}, {11, 22, 18, 24}, {19, 22, 32, 24}, {33, 22, 40, 24}}};
-const Button& ButtonOf(int item) { return Buttons[size_t(item - SaveItem)]; }
+constexpr std::array<ui::ButtonRect, 4> Buttons{
+    {{3, 22, 10, 24}, {11, 22, 18, 24}, {19, 22, 32, 24}, {33, 22, 40, 24}}};
+const ui::ButtonRect& ButtonOf(int item) { return Buttons[size_t(item - SaveItem)]; }
 
 // The three columns of kinds: the first kind, the value's column and the label's.
 struct Column {
@@ -66,7 +67,7 @@ int ClickedItem() {
     if (ui::MouseIn(c.valueX - 1, FirstRow, c.valueX + 3, RowOf(last))) return c.first + ui::MouseY - FirstRow;
   }
   for (int item = SaveItem; item <= ZeroItem; ++item)
-    if (Clicked(ButtonOf(item))) return item;
+    if (ui::ButtonClicked(ButtonOf(item))) return item;
   return 0;
 }
 
@@ -79,7 +80,7 @@ int EditWeights(Weights& w) {
     DrawValues(w);
     const ui::KeyCode code =
         c <= Kinds ? ui::EditIntField(w[size_t(c - 1)], 0, 100, RowOf(c), ColumnOf(c).valueX, ColumnOf(c).valueX + 3)
-                   : Focus(ButtonOf(c));
+                   : ui::FocusButton(ButtonOf(c));
     int pressed = 0;
     switch (code) {
       case ui::key::Enter:
@@ -113,7 +114,7 @@ int EditWeights(Weights& w) {
     }
     if (pressed == SaveItem || pressed == ExitItem) return pressed;
     if (pressed == DefaultItem || pressed == ZeroItem) {
-      Flash(ButtonOf(pressed));
+      ui::FlashButton(ButtonOf(pressed));
       for (size_t i = 0; i < w.size(); ++i) w[i] = pressed == DefaultItem ? wad::ObjectClasses[i].Default : 0;
     }
   }
@@ -122,12 +123,12 @@ int EditWeights(Weights& w) {
 }  // namespace
 
 void RandomizerSettings() {
-  const ButtonColours colours(0x50, 0x5D);
+  const ui::ButtonColours colours(0x50, 0x5D);
   Weights w = players::CurrentPlayer.RandomWeights;
   ui::OpenImageWindow(1, 1, 80, 25, screens::RandomizerSettings, screens::RandomizerSettingsLength, true);
   MarkDoom2Labels();
   const int chosen = EditWeights(w);
-  Flash(ButtonOf(chosen));
+  ui::FlashButton(ButtonOf(chosen));
   if (chosen == SaveItem) players::CurrentPlayer.RandomWeights = w;
   ui::CloseWindow();
 }

@@ -1,5 +1,7 @@
 #include "ui/buttons.h"
 
+#include <cstring>
+
 #include "platform/machine.h"
 #include "ui/draw.h"
 #include "ui/mouse.h"
@@ -10,27 +12,27 @@ uint8_t ButtonDarkAttr = 0x10;
 uint8_t ButtonLightAttr = 0x19;
 int ButtonFlashDelay = 200;
 
-void DrawButtonIn(int x1, int y1, int x2, int y2) {
-  DrawShadedFrame(SingleFrame, x1, y1, x2, y2, ButtonDarkAttr, ButtonLightAttr);
+void DrawButtonIn(const ButtonRect& b) {
+  DrawShadedFrame(SingleFrame, b.x1, b.y1, b.x2, b.y2, ButtonDarkAttr, ButtonLightAttr);
 }
 
-void DrawButtonInFocus(int x1, int y1, int x2, int y2) {
-  DrawShadedFrame(DoubleFrame, x1, y1, x2, y2, ButtonDarkAttr, ButtonLightAttr);
+void DrawButtonInFocus(const ButtonRect& b) {
+  DrawShadedFrame(DoubleFrame, b.x1, b.y1, b.x2, b.y2, ButtonDarkAttr, ButtonLightAttr);
 }
 
-void DrawButtonOut(int x1, int y1, int x2, int y2) {
-  DrawShadedFrame(SingleFrame, x1, y1, x2, y2, ButtonLightAttr, ButtonDarkAttr);
+void DrawButtonOut(const ButtonRect& b) {
+  DrawShadedFrame(SingleFrame, b.x1, b.y1, b.x2, b.y2, ButtonLightAttr, ButtonDarkAttr);
 }
 
-void DrawButtonOutFocus(int x1, int y1, int x2, int y2) {
-  DrawShadedFrame(DoubleFrame, x1, y1, x2, y2, ButtonLightAttr, ButtonDarkAttr);
+void DrawButtonOutFocus(const ButtonRect& b) {
+  DrawShadedFrame(DoubleFrame, b.x1, b.y1, b.x2, b.y2, ButtonLightAttr, ButtonDarkAttr);
 }
 
-void FlashButton(int x1, int y1, int x2, int y2) {
+void FlashButton(const ButtonRect& b) {
   MouseHide();
-  DrawButtonOutFocus(x1, y1, x2, y2);
+  DrawButtonOutFocus(b);
   platform::Delay(ButtonFlashDelay);
-  DrawButtonInFocus(x1, y1, x2, y2);
+  DrawButtonInFocus(b);
   platform::Delay(ButtonFlashDelay);
   MouseShow();
 }
@@ -50,15 +52,38 @@ bool EndsFocusButton(KeyCode code) {
 
 }  // namespace
 
-KeyCode FocusButton(int x1, int y1, int x2, int y2) {
-  DrawButtonInFocus(x1, y1, x2, y2);
+KeyCode FocusButton(const ButtonRect& b) {
+  DrawButtonInFocus(b);
   KeyCode code;
   do {
     ClearClicks();
     code = ReadInputCode();
   } while (!EndsFocusButton(code));
-  DrawButtonIn(x1, y1, x2, y2);
+  DrawButtonIn(b);
   return code;
+}
+
+bool ButtonClicked(const ButtonRect& b) { return MouseIn(b.x1, b.y1, b.x2, b.y2); }
+
+void DrawLabelledButton(const ButtonRect& b, const char* label, uint8_t labelAttr, bool focused, bool pressed) {
+  if (pressed) {
+    focused ? DrawButtonOutFocus(b) : DrawButtonOut(b);
+  } else {
+    focused ? DrawButtonInFocus(b) : DrawButtonIn(b);
+  }
+  const int inner = b.x2 - b.x1 - 1;
+  const int len = int(std::strlen(label));
+  WriteAt(label, (b.y1 + b.y2) / 2, b.x1 + 1 + (inner - len) / 2, labelAttr);
+}
+
+ButtonColours::ButtonColours(uint8_t dark, uint8_t light) : dark_(ButtonDarkAttr), light_(ButtonLightAttr) {
+  ButtonDarkAttr = dark;
+  ButtonLightAttr = light;
+}
+
+ButtonColours::~ButtonColours() {
+  ButtonDarkAttr = dark_;
+  ButtonLightAttr = light_;
 }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
-// 3-D button frames, the press animation and a focused button's input loop.
+// 3-D button frames by their rectangle, the press animation, a focused button's input loop, and
+// the button colours a screen sets for its lifetime.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,32 @@ extern uint8_t ButtonDarkAttr;
 extern uint8_t ButtonLightAttr;
 extern int ButtonFlashDelay;  // milliseconds
 
-void DrawButtonIn(int x1, int y1, int x2, int y2);
-void DrawButtonInFocus(int x1, int y1, int x2, int y2);
-void DrawButtonOut(int x1, int y1, int x2, int y2);
-void DrawButtonOutFocus(int x1, int y1, int x2, int y2);
-void FlashButton(int x1, int y1, int x2, int y2);
+struct ButtonRect {
+  int x1, y1, x2, y2;
+};
+
+void DrawButtonIn(const ButtonRect& b);
+void DrawButtonInFocus(const ButtonRect& b);
+void DrawButtonOut(const ButtonRect& b);
+void DrawButtonOutFocus(const ButtonRect& b);
+void FlashButton(const ButtonRect& b);
 // Shows the button with the focus until a key leaves it; returns that key.
-KeyCode FocusButton(int x1, int y1, int x2, int y2);
+KeyCode FocusButton(const ButtonRect& b);
+bool ButtonClicked(const ButtonRect& b);  // the pointer is on the button
+
+// The frame for the button's state and its label centred on the middle row.
+void DrawLabelledButton(const ButtonRect& b, const char* label, uint8_t labelAttr, bool focused, bool pressed);
+
+// Sets the button edge attributes and puts the previous pair back when it goes.
+class ButtonColours {
+ public:
+  ButtonColours(uint8_t dark, uint8_t light);
+  ~ButtonColours();
+  ButtonColours(const ButtonColours&) = delete;
+  ButtonColours& operator=(const ButtonColours&) = delete;
+
+ private:
+  uint8_t dark_, light_;
+};
 
 }  // namespace ui

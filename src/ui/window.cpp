@@ -148,4 +148,8 @@ void OpenImageWindow(int x1, int y1, int x2, int y2, const uint8_t* image, uint1
   DrawImage(x1, y1, image, length);
 }
 
+void OpenImageAt(const uint8_t* image, uint16_t length, int col, int row, int width, int height) {
+  OpenImageWindow(col, row, col + width - 1, row + height - 1, image, length, true);
+}
+
 }  // namespace ui

@@ -37,5 +37,7 @@ void OpenWindow(int x1, int y1, int x2, int y2, const std::string& frame, uint8_
 void CloseWindow();
 // An image over the outer rectangle in a shadowed window; with keep the window stays open.
 void OpenImageWindow(int x1, int y1, int x2, int y2, const uint8_t* image, uint16_t length, bool keep);
+// A screen image that stays open with its first cell at (col, row), width x height cells.
+void OpenImageAt(const uint8_t* image, uint16_t length, int col, int row, int width, int height);
 
 }  // namespace ui

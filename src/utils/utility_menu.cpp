@@ -21,35 +21,6 @@ void (*RunUtilityProc)(const std::string& path, const std::string& switches) = l
 
 namespace {
 
-struct Button {
-  int x1, y1, x2, y2;
-  bool Clicked() const { return ui::MouseIn(x1, y1, x2, y2); }
-  void Flash() const { ui::FlashButton(x1, y1, x2, y2); }
-  ui::KeyCode Focus() const { return ui::FocusButton(x1, y1, x2, y2); }
-};
-
-// Sets a screen's button colours and puts the previous pair back when it goes.
-class ButtonColours {
- public:
-  ButtonColours(uint8_t dark, uint8_t light) : dark_(ui::ButtonDarkAttr), light_(ui::ButtonLightAttr) {
-    ui::ButtonDarkAttr = dark;
-    ui::ButtonLightAttr = light;
-  }
-  ~ButtonColours() {
-    ui::ButtonDarkAttr = dark_;
-    ui::ButtonLightAttr = light_;
-  }
-  ButtonColours(const ButtonColours&) = delete;
-  ButtonColours& operator=(const ButtonColours&) = delete;
-
- private:
-  uint8_t dark_, light_;
-};
-
-void OpenScreen(const uint8_t* image, uint16_t length, int col, int row, int width, int height) {
-  ui::OpenImageWindow(col, row, col + width - 1, row + height - 1, image, length, true);
-}
-
 int NextFocus(int focus, ui::KeyCode code, int count) {
   if (code == ui::key::Tab) return focus == count ? 1 : focus + 1;
   return focus == 1 ? count : focus - 1;
@@ -62,7 +33,7 @@ struct EditField {
   int row, width;
 };
 constexpr EditField EditFields[3] = {{13, 40}, {16, 65}, {19, 65}};
-constexpr Button EditSave{6, 21, 13, 23}, EditCancel{16, 21, 25, 23};
+constexpr ui::ButtonRect EditSave{6, 21, 13, 23}, EditCancel{16, 21, 25, 23};
 enum EditFocus { EditSaveFocus = 4, EditCancelFocus = 5 };
 
 std::string* FieldText(UtilityRec& rec, int field) {
@@ -82,8 +53,8 @@ int EditClick() {
     const EditField& f = EditFields[field];
     if (ui::MouseIn(5, f.row, 75, f.row)) return field + 1;  // anywhere on the field's row
   }
-  if (EditSave.Clicked()) return EditSaveFocus;
-  if (EditCancel.Clicked()) return EditCancelFocus;
+  if (ui::ButtonClicked(EditSave)) return EditSaveFocus;
+  if (ui::ButtonClicked(EditCancel)) return EditCancelFocus;
   return 0;
 }
 
@@ -99,7 +70,7 @@ int RunEdit(UtilityRec& rec) {
       code = ui::EditTextField(*text, f.width, f.row, EditFieldCol, EditFieldCol + f.width - 1);
       DrawEditField(*text, focus - 1);
     } else {
-      code = (focus == EditSaveFocus ? EditSave : EditCancel).Focus();
+      code = ui::FocusButton(focus == EditSaveFocus ? EditSave : EditCancel);
     }
     switch (code) {
       case ui::key::Enter:
@@ -125,19 +96,19 @@ int RunEdit(UtilityRec& rec) {
 
 // ---- the delete confirmation ----
 
-constexpr Button DeleteYes{6, 21, 15, 23}, DeleteNo{16, 21, 25, 23};
+constexpr ui::ButtonRect DeleteYes{6, 21, 15, 23}, DeleteNo{16, 21, 25, 23};
 
 bool ConfirmDelete(const UtilityRec& rec) {
-  ButtonColours colours(0x70, 0x7F);
-  OpenScreen(screens::UtilityDelete, screens::UtilityDeleteLength, screens::UtilityDeleteCol,
-             screens::UtilityDeleteRow, screens::UtilityDeleteWidth, screens::UtilityDeleteHeight);
+  ui::ButtonColours colours(0x70, 0x7F);
+  ui::OpenImageAt(screens::UtilityDelete, screens::UtilityDeleteLength, screens::UtilityDeleteCol,
+                  screens::UtilityDeleteRow, screens::UtilityDeleteWidth, screens::UtilityDeleteHeight);
   ui::WriteAt(rec.UtilityName, 13, 7, 0x0F);
   ui::WriteAt(rec.UtilityPath, 16, 7, 0x0F);
   ui::WriteAt(rec.UtilitySwitches, 19, 7, 0x0F);
   bool yes = true;
-  const Button* chosen = nullptr;
+  const ui::ButtonRect* chosen = nullptr;
   while (chosen == nullptr) {
-    const ui::KeyCode code = (yes ? DeleteYes : DeleteNo).Focus();
+    const ui::KeyCode code = ui::FocusButton(yes ? DeleteYes : DeleteNo);
     if (code == ui::key::Enter) {
       chosen = yes ? &DeleteYes : &DeleteNo;
     } else if (code == ui::key::Tab || code == ui::key::ShiftTab) {
@@ -145,11 +116,11 @@ bool ConfirmDelete(const UtilityRec& rec) {
     } else if (code == ui::key::Esc) {
       chosen = &DeleteNo;
     } else if (code == ui::key::LeftButton) {
-      if (DeleteYes.Clicked()) chosen = &DeleteYes;
-      if (DeleteNo.Clicked()) chosen = &DeleteNo;
+      if (ui::ButtonClicked(DeleteYes)) chosen = &DeleteYes;
+      if (ui::ButtonClicked(DeleteNo)) chosen = &DeleteNo;
     }
   }
-  chosen->Flash();
+  ui::FlashButton(*chosen);
   ui::CloseWindow();
   return chosen == &DeleteYes;
 }
@@ -157,7 +128,7 @@ bool ConfirmDelete(const UtilityRec& rec) {
 // ---- the menu ----
 
 constexpr int ListTop = 7, ListRows = 10, ListLeft = 20, ListRight = 61;
-constexpr Button MenuButtons[4] = {{20, 18, 26, 20}, {27, 18, 36, 20}, {37, 18, 46, 20}, {51, 18, 60, 20}};
+constexpr ui::ButtonRect MenuButtons[4] = {{20, 18, 26, 20}, {27, 18, 36, 20}, {37, 18, 46, 20}, {51, 18, 60, 20}};
 enum MenuFocus { ListFocus = 1, AddFocus, ReviseFocus, DeleteFocus, CancelFocus };
 
 struct Menu {
@@ -230,11 +201,11 @@ bool MenuClick(Menu& m) {
     m.focus = ListFocus;
     return false;
   }
-  if (MenuButtons[3].Clicked()) return true;
+  if (ui::ButtonClicked(MenuButtons[3])) return true;
   for (int focus = AddFocus; focus <= DeleteFocus; ++focus) {
-    const Button& b = MenuButtons[focus - AddFocus];
-    if (!b.Clicked()) continue;
-    b.Flash();
+    const ui::ButtonRect& b = MenuButtons[focus - AddFocus];
+    if (!ui::ButtonClicked(b)) continue;
+    ui::FlashButton(b);
     m.focus = focus;
     Act(m, focus);
     // The design puts the cursor on the second entry after a click on Add.
@@ -252,7 +223,7 @@ void RunMenu(Menu& m) {
       ui::ClearClicks();
       code = ui::ReadInputCode();
     } else {
-      code = MenuButtons[m.focus - AddFocus].Focus();
+      code = ui::FocusButton(MenuButtons[m.focus - AddFocus]);
     }
     switch (code) {
       case ui::key::Enter:
@@ -261,7 +232,7 @@ void RunMenu(Menu& m) {
           return;
         }
         if (m.focus == CancelFocus) return;
-        MenuButtons[m.focus - AddFocus].Flash();
+        ui::FlashButton(MenuButtons[m.focus - AddFocus]);
         Act(m, m.focus);
         break;
       case ui::key::Tab: case ui::key::ShiftTab:
@@ -282,13 +253,13 @@ void RunMenu(Menu& m) {
 }  // namespace
 
 UtilityRec EditUtility(const UtilityRec& start) {
-  ButtonColours colours(0x70, 0x7F);
-  OpenScreen(screens::UtilityEdit, screens::UtilityEditLength, screens::UtilityEditCol, screens::UtilityEditRow,
-             screens::UtilityEditWidth, screens::UtilityEditHeight);
+  ui::ButtonColours colours(0x70, 0x7F);
+  ui::OpenImageAt(screens::UtilityEdit, screens::UtilityEditLength, screens::UtilityEditCol, screens::UtilityEditRow,
+                  screens::UtilityEditWidth, screens::UtilityEditHeight);
   UtilityRec rec = start;
   for (int field = 0; field < 3; ++field) DrawEditField(*FieldText(rec, field), field);
   const int chosen = RunEdit(rec);
-  (chosen == EditSaveFocus ? EditSave : EditCancel).Flash();
+  ui::FlashButton(chosen == EditSaveFocus ? EditSave : EditCancel);
   ui::CloseWindow();
   if (chosen == EditCancelFocus) {
     platform::Delay(100);
@@ -300,10 +271,10 @@ UtilityRec EditUtility(const UtilityRec& start) {
 void UtilityMenu() {
   Menu m;
   {
-    ButtonColours colours(0x30, 0x3B);
+    ui::ButtonColours colours(0x30, 0x3B);
     LoadUtilities();
-    OpenScreen(screens::UtilityMenu, screens::UtilityMenuLength, screens::UtilityMenuCol,
-               screens::UtilityMenuRow, screens::UtilityMenuWidth, screens::UtilityMenuHeight);
+    ui::OpenImageAt(screens::UtilityMenu, screens::UtilityMenuLength, screens::UtilityMenuCol,
+                    screens::UtilityMenuRow, screens::UtilityMenuWidth, screens::UtilityMenuHeight);
     RunMenu(m);
     ui::CloseWindow();
   }

@@ -17,11 +17,8 @@ namespace {
 constexpr int ListRows = 18;
 constexpr int ListTop = 3;  // screen row of the first line
 
-struct Button {
-  int x1, y1, x2, y2;
-};
 // Focus 2..5: "Randomize All Missions", "Randomize PWADs only", "Cancel", "Randomize".
-constexpr Button Buttons[4] = {{3, 22, 28, 24}, {29, 22, 52, 24}, {53, 22, 62, 24}, {63, 22, 75, 24}};
+constexpr ui::ButtonRect Buttons[4] = {{3, 22, 28, 24}, {29, 22, 52, 24}, {53, 22, 62, 24}, {63, 22, 75, 24}};
 constexpr int CancelFocus = 4;
 
 struct Dialog {
@@ -115,7 +112,7 @@ int Click(Dialog& d) {
   for (auto [row, code] : scroll)
     if (ui::MouseIn(51, row, 51, row)) Move(d, code);
   for (int b = 0; b < 4; ++b)
-    if (ui::MouseIn(Buttons[b].x1, Buttons[b].y1, Buttons[b].x2, Buttons[b].y2)) return b + 2;
+    if (ui::ButtonClicked(Buttons[b])) return b + 2;
   return 0;
 }
 
@@ -128,8 +125,8 @@ int RunDialog(Dialog& d) {
       ui::ClearClicks();  // one press, one toggle
       code = ui::ReadInputCode();
     } else {
-      const Button& b = Buttons[d.focus - 2];
-      code = ui::FocusButton(b.x1, b.y1, b.x2, b.y2);
+      const ui::ButtonRect& b = Buttons[d.focus - 2];
+      code = ui::FocusButton(b);
     }
     switch (code) {
       case ui::key::Tab:
@@ -157,6 +154,16 @@ int RunDialog(Dialog& d) {
   }
 }
 
+// The dialog in its window and colours; the button chosen.
+int RunWindow(Dialog& d) {
+  const ui::ButtonColours colours(0x50, 0x5D);
+  ui::OpenImageWindow(1, 1, 80, 25, screens::WhatToRandomize, screens::WhatToRandomizeLength, true);
+  const int chosen = RunDialog(d);
+  ui::FlashButton(Buttons[chosen - 2]);
+  ui::CloseWindow();
+  return chosen;
+}
+
 }  // namespace
 
 bool SelectMissions(int16_t game, const SlotTable& slots,
@@ -165,17 +172,7 @@ bool SelectMissions(int16_t game, const SlotTable& slots,
   d.count = LevelSlotCount(game);
   d.slots = &slots;
   d.names = &names;
-  uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
-  ui::ButtonDarkAttr = 0x50;
-  ui::ButtonLightAttr = 0x5D;
-  ui::OpenImageWindow(1, 1, 80, 25, screens::WhatToRandomize, screens::WhatToRandomizeLength, true);
-  int chosen = RunDialog(d);
-  const Button& b = Buttons[chosen - 2];
-  ui::FlashButton(b.x1, b.y1, b.x2, b.y2);
-  ui::CloseWindow();
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
-  switch (chosen) {
+  switch (RunWindow(d)) {
     case 2:
       SelectAllMissions();
       return true;

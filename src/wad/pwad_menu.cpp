@@ -32,11 +32,8 @@ constexpr char AltCScan = 46;
 
 enum Focus { DirField = 1, SelField, FileList, LevelList, SlotList, ViewButton, OkButton, CancelButton };
 
-struct Button {
-  int x1, y1, x2, y2;
-};
-constexpr Button Buttons[3] = {{26, 17, 47, 19}, {55, 20, 60, 22}, {67, 20, 76, 22}};
-const Button& ButtonOf(int focus) { return Buttons[focus - ViewButton]; }
+constexpr ui::ButtonRect Buttons[3] = {{26, 17, 47, 19}, {55, 20, 60, 22}, {67, 20, 76, 22}};
+const ui::ButtonRect& ButtonOf(int focus) { return Buttons[focus - ViewButton]; }
 
 // A scrolling list: first visible entry (1-based) and the cursor line.
 struct Scroll {
@@ -124,7 +121,7 @@ void DrawPwadMenu(Menu& m) {
   DrawSlots(m);
   DrawSpecs(m);
   if (m.focus != m.drawnFocus) {
-    for (const Button& b : Buttons) ui::DrawButtonIn(b.x1, b.y1, b.x2, b.y2);
+    for (const ui::ButtonRect& b : Buttons) ui::DrawButtonIn(b);
     m.drawnFocus = m.focus;
   }
 }
@@ -133,8 +130,8 @@ void DrawPwadMenu(Menu& m) {
 
 // The warning for a WAD that cannot be read; its name leaves the list, the file stays.
 void DropBadWad(Menu& m, int index) {
-  ui::OpenImageWindow(screens::BadWadCol, screens::BadWadRow, screens::BadWadCol + screens::BadWadWidth - 1,
-                      screens::BadWadRow + screens::BadWadHeight - 1, screens::BadWad, screens::BadWadLength, true);
+  ui::OpenImageAt(screens::BadWad, screens::BadWadLength, screens::BadWadCol, screens::BadWadRow,
+                  screens::BadWadWidth, screens::BadWadHeight);
   ui::WriteAt(Field(ui::CenterText(WadName(index), 12), 12), 11, 35, 0x70);
   RemoveWadName(index);
   m.files = Scroll{};
@@ -389,8 +386,8 @@ bool LeftClick(Menu& m) {
     ScrollClick(m, code);
   } else {
     for (int f = ViewButton; f <= CancelButton; ++f) {
-      const Button& b = ButtonOf(f);
-      if (!ui::MouseIn(b.x1, b.y1, b.x2, b.y2)) continue;
+      const ui::ButtonRect& b = ButtonOf(f);
+      if (!ui::ButtonClicked(b)) continue;
       m.focus = f;
       return Enter(m);
     }
@@ -441,8 +438,8 @@ ui::KeyCode ReadFocused(Menu& m) {
     case LevelList: return ReadOnLine(19, 24, ListRow + m.levels.cursor, 0x70);
     case SlotList: return ReadOnLine(50, 75, ListRow + m.slotList.cursor, 0x70);
     default: {
-      const Button& b = ButtonOf(m.focus);
-      return ui::FocusButton(b.x1, b.y1, b.x2, b.y2);
+      const ui::ButtonRect& b = ButtonOf(m.focus);
+      return ui::FocusButton(b);
     }
   }
 }
@@ -494,16 +491,13 @@ std::string StartDirectory() {
 }  // namespace
 
 void PwadSlotMenu(SlotTable& slots, int slotTop, int slotCursor) {
-  const uint8_t dark = ui::ButtonDarkAttr, light = ui::ButtonLightAttr;
+  const ui::ButtonColours colours(0x70, 0x7F);
   const std::string hotkeys = ui::HotkeyTable;
   const bool upper = ui::UpperCaseInput;
-  ui::ButtonDarkAttr = 0x70;
-  ui::ButtonLightAttr = 0x7F;
   ui::HotkeyTable = std::string(1, AltCScan);
   ui::UpperCaseInput = true;
-  ui::OpenImageWindow(screens::PwadMenuCol, screens::PwadMenuRow, screens::PwadMenuCol + screens::PwadMenuWidth - 1,
-                      screens::PwadMenuRow + screens::PwadMenuHeight - 1, screens::PwadMenu, screens::PwadMenuLength,
-                      true);
+  ui::OpenImageAt(screens::PwadMenu, screens::PwadMenuLength, screens::PwadMenuCol, screens::PwadMenuRow,
+                  screens::PwadMenuWidth, screens::PwadMenuHeight);
   Menu m;
   m.levelSlots = LevelSlotCount(players::CurrentPlayer.Game);
   m.slots = slots;
@@ -515,12 +509,10 @@ void PwadSlotMenu(SlotTable& slots, int slotTop, int slotCursor) {
     DrawPwadMenu(m);
     if (Handle(m, ReadFocused(m))) break;
   }
-  const Button& b = ButtonOf(m.focus);
-  ui::FlashButton(b.x1, b.y1, b.x2, b.y2);
+  const ui::ButtonRect& b = ButtonOf(m.focus);
+  ui::FlashButton(b);
   if (m.focus == OkButton) slots = m.slots;
   ui::CloseWindow();
-  ui::ButtonDarkAttr = dark;
-  ui::ButtonLightAttr = light;
   ui::HotkeyTable = hotkeys;
   ui::UpperCaseInput = upper;
   StoredDirectory() = m.prevDir;  // the directory last listed

@@ -3,10 +3,7 @@
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
-QX=${QX_BIN:?}
-HOMEDIR=$QX_E2E_TMP/home
-mkdir -p "$HOMEDIR"
-QXDIR=$HOMEDIR/data/qx/C/QX
+qx_home
 
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 

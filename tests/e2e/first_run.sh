@@ -5,8 +5,6 @@
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
-QX=${QX_BIN:?}
-
 # A fresh home per run; prints its C: drive.
 fresh_home() {
   local home=$QX_E2E_TMP/$1
@@ -15,7 +13,7 @@ fresh_home() {
 }
 start_qx() {
   local name=$1 home=$2
-  qx_start "$name" "cd '$home'; env HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config QX_CONF= '$QX'"
+  qx_start "$name" "$(qx_command "$home")"
 }
 size_of() { stat -c %s "$1" 2>/dev/null || echo missing; }
 

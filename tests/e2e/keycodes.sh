@@ -7,7 +7,7 @@ KEYCODES=${QX_BUILD:?}/tools/keytest/keycodes
 LOG=$QX_E2E_TMP/codes.log
 HOMEDIR=$QX_E2E_TMP/home
 mkdir -p "$HOMEDIR"
-qx_start codes "env HOME='$HOMEDIR' XDG_DATA_HOME='$HOMEDIR/data' XDG_CONFIG_HOME='$HOMEDIR/config' QX_CONF= '$KEYCODES' '$LOG'"
+qx_start codes "env $(qx_sandbox_env "$HOMEDIR") '$KEYCODES' '$LOG'"
 qx_wait_file "$LOG" "ready"
 
 

@@ -4,10 +4,7 @@
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
-QX=${QX_BIN:?}
-HOMEDIR=$QX_E2E_TMP/home
-mkdir -p "$HOMEDIR"
-QXDIR=$HOMEDIR/data/qx/C/QX
+qx_home
 
 qx_first_start main "$HOMEDIR"
 qx_wait_text main "Revir Orezuve (Default)"

@@ -5,12 +5,11 @@
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
-QX=${QX_BIN:?}
 HOMEDIR=$QX_E2E_TMP/home
 C=$HOMEDIR/data/qx/C
 OUT=$QX_E2E_TMP/out
 mkdir -p "$HOMEDIR" "$C/DOOM2/WADS" "$C/PWADS" "$OUT"
-RUN="cd '$HOMEDIR'; env HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF= '$QX'"
+RUN=$(qx_command "$HOMEDIR")
 
 le32() {
   printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))"

@@ -4,11 +4,9 @@
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
-QX=${QX_BIN:?}
-HOMEDIR=$QX_E2E_TMP/home
-mkdir -p "$HOMEDIR"
-ENVS="HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF="
-CFG=$HOMEDIR/data/qx/C/QX/QX.CFG
+qx_home
+ENVS=$(qx_sandbox_env "$HOMEDIR")
+CFG=$QXDIR/QX.CFG
 
 # Runs qx with the arguments in a pane that records the terminal modes before and after, and
 # qx's pid in NAME.pid (the shell that writes it becomes qx).

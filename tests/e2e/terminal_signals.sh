@@ -5,13 +5,11 @@
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
-QX=${QX_BIN:?}
 KEYTEST=${QX_BUILD:?}/tools/keytest/keytest
 T=$QX_E2E_TMP
-HOMEDIR=$T/home
-mkdir -p "$HOMEDIR"
-ENVS="HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF="
-PROG=$HOMEDIR/data/qx/C/QX
+qx_home
+ENVS=$(qx_sandbox_env "$HOMEDIR")
+PROG=$QXDIR
 FLAGS='#{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{alternate_on} #{keypad_flag} #{keypad_cursor_flag}'
 
 # No terminal at all: a clear line on standard error, a non-zero exit, nothing created.

@@ -10,16 +10,9 @@ using platform::sim::SimDisc;
 
 namespace {
 
-platform::sim::SimOptions WithDrive() {
-  platform::sim::SimOptions o;
-  o.cdAudioDrive = 'D';
-  o.cdromDrives = {'D'};
-  return o;
-}
-
 class CdAudioTest : public UiTest {
  protected:
-  CdAudioTest() : UiTest(WithDrive()) { cdaudio::CdInit(); }
+  CdAudioTest() : UiTest(WithCdDrive()) { cdaudio::CdInit(); }
   platform::sim::SimCdDrive& Drive() { return m.CdDrive(); }
   int CallsOf(unsigned long request) {
     int n = 0;

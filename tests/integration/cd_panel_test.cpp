@@ -10,13 +10,6 @@ using platform::sim::SimDisc;
 
 namespace {
 
-platform::sim::SimOptions WithDrive() {
-  platform::sim::SimOptions o;
-  o.cdAudioDrive = 'D';
-  o.cdromDrives = {'D'};
-  return o;
-}
-
 // Cells of the panel's buttons and of track numbers.
 constexpr int PlayCol = 19, StopCol = 28, ButtonRow = 15, EjectCol = 50, CloseCol = 62;
 int NumberCol(int t) { return 11 + 4 * ((t - 1) % 15); }
@@ -26,7 +19,7 @@ constexpr std::pair<uint8_t, uint8_t> Enter{13, 28}, Tab{9, 15}, ShiftTab{0, 15}
 
 class CdPanelTest : public UiTest {
  protected:
-  CdPanelTest() : UiTest(WithDrive()) {
+  CdPanelTest() : UiTest(WithCdDrive()) {
     ui::ButtonDarkAttr = 0x10;  // what the caller had: it comes back
     ui::ButtonLightAttr = 0x19;
     ui::ButtonFlashDelay = 0;  // a pressed button takes none of the clock's time
@@ -51,8 +44,7 @@ class CdPanelTest : public UiTest {
   void Run() {
     EXPECT_THROW(cdaudio::CdPanel(), platform::sim::OutOfInput);
     EXPECT_EQ(ui::ButtonDarkAttr, 0x10);
-    ui::WindowCount = 0;
-    ui::SaveUsed = 0;
+    ForgetWindows();
   }
   std::string TrackLine() { return Cells(15, 10, 16); }
   std::string StateLine() { return Cells(15, 11, 14); }

@@ -16,8 +16,7 @@ class ExitDialogTest : public UiTest {
   void ShowAfter(const std::vector<std::pair<uint8_t, uint8_t>>& keys) {
     for (auto [ch, scan] : keys) m.PushKey(ch, scan);
     EXPECT_THROW(shell::ExitDialog(), platform::sim::OutOfInput);
-    ui::WindowCount = 0;
-    ui::SaveUsed = 0;
+    ForgetWindows();
   }
   // The row of the selected button's top edge (a double line), 0 when none is.
   int SelectedTop() {

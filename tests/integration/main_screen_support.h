@@ -45,8 +45,7 @@ class MainScreenTest : public UiTest {
   // Runs the main screen until the script is used up; windows left open are forgotten.
   void Run() {
     EXPECT_THROW(shell::MainScreen(), platform::sim::OutOfInput);
-    ui::WindowCount = 0;
-    ui::SaveUsed = 0;
+    ForgetWindows();
   }
   const shell::MainScreenState& State() const { return shell::MainState; }
   bool ScreenHas(const std::string& text) const { return m.Screen().find(text) != std::string::npos; }

@@ -38,8 +38,7 @@ TEST_F(MessageBoxes, WidthFollowsTheText) {
     EXPECT_EQ(Cells(40 - k.length / 2, 12, k.length), text);
     EXPECT_EQ(Cells(26, 13, 29), " Click here or press any key ");
     EXPECT_EQ(m.Attr(26, 13), 0x1F);
-    ui::WindowCount = 0;
-    ui::SaveUsed = 0;
+    ForgetWindows();
   }
 }
 

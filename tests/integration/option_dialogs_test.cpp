@@ -30,8 +30,7 @@ class OptionDialogs : public UiTest {
   template <typename Dialog>
   void ShowAfterScript(Dialog dialog) {
     EXPECT_THROW(dialog(), OutOfInput);
-    ui::WindowCount = 0;
-    ui::SaveUsed = 0;
+    ForgetWindows();
   }
   // Runs a dialog to its end: the screen and the button colours come back.
   template <typename Dialog>

@@ -71,8 +71,7 @@ class PwadMenu : public UiTest {
   // Runs the menu until the script runs out, leaving its screen to look at.
   void ShowAfterScript() {
     EXPECT_THROW(wad::PwadSlotMenu(slots, 1, 0), OutOfInput);
-    ui::WindowCount = 0;
-    ui::SaveUsed = 0;
+    ForgetWindows();
   }
   // Runs the menu to its end: every input used, the screen and the button colours back.
   void RunToEnd() {

@@ -94,7 +94,7 @@ TEST_F(Controls, EachControlEndsOnExactlyItsKeys) {
       {"radio group", {1, 2, 3, 4, 7, 75, 77, 73, 81, 71, 79, 200},
        [] { int16_t v = 2; return ui::EditRadioGroup(40, 10, v, 3); }},
       {"button", {1, 2, 3, 4, 7, 72, 80, 75, 77, 73, 81, 71, 79, 200},
-       [] { return ui::FocusButton(30, 10, 40, 12); }},
+       [] { return ui::FocusButton({30, 10, 40, 12}); }},
   };
   ui::HotkeyTable = "\x24";
   for (const Control& c : controls) {
@@ -113,7 +113,7 @@ TEST_F(Controls, EachControlEndsOnExactlyItsKeys) {
 
 TEST_F(Controls, FocusButtonEndsOnAClickAnywhere) {
   m.Click(70, 20);
-  EXPECT_EQ(ui::FocusButton(30, 10, 40, 12), ui::key::LeftButton);
+  EXPECT_EQ(ui::FocusButton({30, 10, 40, 12}), ui::key::LeftButton);
   EXPECT_EQ(m.Char(30, 10), 0xDA);  // back to the resting frame
 }
 

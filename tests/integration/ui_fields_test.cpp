@@ -222,8 +222,7 @@ TEST_F(Fields, RangeMessageRowsAndTexts) {
     EXPECT_EQ(Cells(10, k.row, int(k.typed.size())), k.typed);
     EXPECT_EQ(m.Attr(10, k.row), 0x0F);
     EXPECT_EQ(value, 50);
-    ui::WindowCount = 0;
-    ui::SaveUsed = 0;
+    ForgetWindows();
   }
 }
 

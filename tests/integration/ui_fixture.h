@@ -36,6 +36,18 @@ class UiTest : public ::testing::Test {
     o.mouse = mouse;
     return o;
   }
+  // A CD-ROM drive D: that plays audio too.
+  static platform::sim::SimOptions WithCdDrive() {
+    platform::sim::SimOptions o;
+    o.cdAudioDrive = 'D';
+    o.cdromDrives = {'D'};
+    return o;
+  }
+  // Forgets the windows a screen left open when its script ran out.
+  static void ForgetWindows() {
+    ui::WindowCount = 0;
+    ui::SaveUsed = 0;
+  }
 
   // Every cell, with a different character and attribute in each, so that a restore that
   // misses one cell or takes it from the wrong place shows.

@@ -210,7 +210,7 @@ TEST_F(Windows, DrawingChangesOnlyItsCells) {
 }
 
 TEST_F(Windows, FlashButtonShowsThePressAndRestsFocused) {
-  ui::FlashButton(10, 10, 20, 12);
+  ui::FlashButton({10, 10, 20, 12});
   EXPECT_EQ(m.Char(10, 10), 0xC9);
   EXPECT_EQ(m.Attr(10, 10), ui::ButtonDarkAttr);
   EXPECT_EQ(m.Attr(20, 10), ui::ButtonLightAttr);

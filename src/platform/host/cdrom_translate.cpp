@@ -7,12 +7,7 @@ namespace platform::host {
 
 namespace {
 
-// Command codes of the request header.
-constexpr uint8_t IoctlInput = 3;
-constexpr uint8_t IoctlOutput = 12;
-constexpr uint8_t PlayAudio = 132;
-constexpr uint8_t StopAudio = 133;
-constexpr uint8_t ResumeAudio = 136;
+using namespace cdcommand;
 
 // The first byte of the control block.
 constexpr uint8_t DeviceStatus = 6;

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/cdrom.h"
+
 namespace platform::host {
 
 // One ioctl call: the request code, its argument and, after the call, its answer.
@@ -29,16 +31,6 @@ struct CdPlayMemory {
   uint32_t start = 0;  // Red Book
   uint32_t end = 0;
 };
-
-// Header status bits.
-namespace cdstatus {
-inline constexpr uint16_t Error = 0x8000;
-inline constexpr uint16_t Busy = 0x0200;
-inline constexpr uint16_t Done = 0x0100;
-inline constexpr uint16_t NotReady = 0x02;  // error codes in the low byte
-inline constexpr uint16_t UnknownCommand = 0x03;
-inline constexpr uint16_t GeneralFailure = 0x0C;
-}  // namespace cdstatus
 
 // The next ioctl the request needs after the calls already answered; none when its reply can
 // be built. `block` is the IOCTL control block (null for play, stop and resume).

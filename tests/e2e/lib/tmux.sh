@@ -17,6 +17,10 @@
 #                                         # Installation Menu's defaults and the README
 #   qx_first_start NAME HOME              # a fresh qx in HOME with the test IWADs, through its
 #                                         # first run to the main screen
+#   qx_home                               # sets QX, HOMEDIR (made in the scratch directory) and
+#                                         # QXDIR, its C:\QX
+#   qx_sandbox_env HOME                   # prints the environment that keeps qx inside HOME
+#   qx_command HOME                       # prints the command that starts qx in HOME
 # The server and the scratch directory $QX_E2E_TMP go away when the script exits.
 
 QX_E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/qx-e2e.XXXXXX")
@@ -123,7 +127,18 @@ qx_pass_install() {
 qx_first_start() {
   local name=$1 home=$2
   qx_install_games "$home"
-  qx_start "$name" "cd '$home'; env HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config QX_CONF= '${QX_BIN:?}'"
+  qx_start "$name" "$(qx_command "$home")"
   qx_pass_install "$name"
   qx_wait_text "$name" "┤ MENU ├"
 }
+
+qx_home() {
+  QX=${QX_BIN:?}
+  HOMEDIR=$QX_E2E_TMP/home
+  QXDIR=$HOMEDIR/data/qx/C/QX
+  mkdir -p "$HOMEDIR"
+}
+
+qx_sandbox_env() { echo "HOME=$1 XDG_DATA_HOME=$1/data XDG_CONFIG_HOME=$1/config QX_CONF="; }
+
+qx_command() { echo "cd '$1'; env $(qx_sandbox_env "$1") '${QX_BIN:?}'"; }
