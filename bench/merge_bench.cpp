@@ -173,6 +173,14 @@ int main(int argc, char** argv) {
       rtl::IoResult();
       fs::remove(cpTarget);
     }
+    // The copy runs after the build in even rounds and before it in odd ones (it needs the
+    // size of a first build), so that neither always meets the other's dirty pages.
+    auto timeCopy = [&] {
+      Clock::time_point t0 = Clock::now();
+      PlainCopy(iwad, "C:\\QX\\COPY.BIN", bytes);
+      copy.ms.push_back(Ms(t0, Clock::now()));
+    };
+    if (round % 2 == 1) timeCopy();
     // "What to Randomize??": Tab to "Randomize All Missions" and Enter.
     machine.PushKey(9, 15);
     machine.PushKey(13, 28);
@@ -184,18 +192,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "merge_bench: the build gave no merged WAD\n");
       return 1;
     }
+    build.ms.push_back(Ms(t0, t1));
     bytes = uint32_t(fs::file_size(machine.HostFile(target)));
+    if (round % 2 == 0) timeCopy();
     Clock::time_point t2 = Clock::now();
-    PlainCopy(iwad, "C:\\QX\\COPY.BIN", bytes);
-    Clock::time_point t3 = Clock::now();
     if (!ProcessCopy(machine.HostFile(target), cpTarget)) {
       std::fprintf(stderr, "merge_bench: cp failed\n");
       return 1;
     }
-    Clock::time_point t4 = Clock::now();
-    build.ms.push_back(Ms(t0, t1));
-    copy.ms.push_back(Ms(t2, t3));
-    cp.ms.push_back(Ms(t3, t4));
+    cp.ms.push_back(Ms(t2, Clock::now()));
   }
 
   fs::copy_file(machine.HostFile(target), a.out, fs::copy_options::overwrite_existing);

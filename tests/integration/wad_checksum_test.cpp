@@ -3,6 +3,8 @@
 // leave every byte where it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "config/config_rec.h"
 #include "fixtures/wad_fixture.h"
 #include "platform/sim/sim_machine.h"
@@ -140,6 +142,37 @@ TEST(MergedWadChecksums, EverySeedAndSettingGivesTheSameBytes) {
       EXPECT_EQ(sum, kExpected[k][seed - 1]) << s.name << ", seed " << seed << ": 0x" << std::hex << sum;
     }
     wad::ChooseConversionScript = picker;
+  }
+}
+
+// The same on freedoom2.wad as merge_bench builds it (every mission randomized with items,
+// lights, effects and floors), seeds 1..10; skipped without Debian's freedoom package.
+TEST(MergedWadChecksums, FreedoomBuildsGiveTheSameBytes) {
+  const std::string iwad = "/usr/share/games/doom/freedoom2.wad";
+  if (!std::filesystem::exists(iwad)) GTEST_SKIP() << iwad << " is missing: install freedoom";
+  const uint64_t expected[kSeeds] = {
+      0xfb8ec932727e8f45ull, 0x99feffa0e133480cull, 0x13427821ab6317d4ull, 0x8bfc182c7b4e4b10ull,
+      0x514357fd28a9999eull, 0xfc7d6c7974e23fecull, 0xdd423fed628e78b0ull, 0x0e46d046490334d3ull,
+      0x5f75fbf474c3c698ull, 0xc1d26ddbc1cd2764ull};
+  platform::sim::SimMachine machine;
+  ui::WindowInit();
+  config::SetDefaults();
+  config::ConfigRec.Doom2Dir = "C:\\DOOM2";
+  platform::dos().MakeDir("C:\\DOOM2");
+  std::filesystem::create_symlink(iwad, machine.HostRoot('C') + "/DOOM2/DOOM2.WAD");
+  wad::BuildInput in;
+  wad::RandomizerSettings& r = in.Settings;
+  r.Game = 2;
+  r.Episode = 1;
+  r.RandomItems = r.RandomLights = r.RandomLightFx = r.RandomFloors = true;
+  for (size_t i = 0; i < r.RandomWeights.size(); ++i) r.RandomWeights[i] = wad::ObjectClasses[i].Default;
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    machine.PushKey(9, 15);  // "What to Randomize??": "Randomize All Missions"
+    machine.PushKey(13, 28);
+    wad::SeedRandom(int16_t(seed));
+    ASSERT_EQ(wad::BuildMergedWad(in), "C:\\QX\\RANDOM.WAD");
+    uint64_t sum = Fnv1a(ReadDosFile("C:\\QX\\RANDOM.WAD"));
+    EXPECT_EQ(sum, expected[seed - 1]) << "seed " << seed << ": 0x" << std::hex << sum;
   }
 }
 
