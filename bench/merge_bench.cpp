@@ -1,14 +1,20 @@
-// Times BuildMergedWad against a plain copy of the same number of bytes.
+// Times BuildMergedWad against a plain copy of the same number of bytes through the same file
+// layer, and against `cp` of the merged WAD as a process of its own.
 //   merge_bench [--iwad PATH] --out PATH --seed N [--game 1|2]
 // Every level slot takes its level from the IWAD (the slots are empty and "Randomize All
 // Missions" is chosen by scripted keys), with Random Items, Lights, Light Effects and Floors on. Without --iwad a
 // 32-map WAD of an IWAD's size is generated.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../tests/fixtures/wad_fixture.h"
 #include "config/config_rec.h"
@@ -89,8 +95,38 @@ void PlainCopy(const std::string& from, const std::string& to, uint32_t bytes) {
   rtl::Close(out);
 }
 
+extern "C" char** environ;
+
+// `cp` as a user runs it: a process of its own, started, copying and ended.
+bool ProcessCopy(const std::string& from, const std::string& to) {
+  std::vector<std::string> args = {"cp", from, to};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Milliseconds of each round of one measurement.
+struct Rounds {
+  std::vector<double> ms;
+  double Best() const { return *std::min_element(ms.begin(), ms.end()); }
+  double Median() const {
+    std::vector<double> s = ms;
+    std::sort(s.begin(), s.end());
+    size_t n = s.size();
+    return n % 2 == 1 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+  }
+};
+
+void Report(const char* name, const Rounds& r) {
+  std::printf("%s_ms: median %.2f best %.2f\n", name, r.Median(), r.Best());
 }
 
 }  // namespace
@@ -122,18 +158,29 @@ int main(int argc, char** argv) {
   // drive layer's name cache treats it the same way.
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 
-  // The best of several rounds, each on fresh files: the machine's other work only ever adds.
+  // Several rounds, each on fresh files; the median shows the usual case, the best what the
+  // machine's other work did not add to.
   constexpr int kRounds = 15;
   std::string target;
   uint32_t bytes = 0;
-  double build = 1e30, copy = 1e30;
+  Rounds build, copy, cp;
+  std::string cpTarget = machine.HostFile("C:\\QX") + "/CP.BIN";
   for (int round = 0; round < kRounds; ++round) {
     {
       rtl::IoCheckOff absentIsFine;
       rtl::Erase("C:\\QX\\COPY.BIN");
       if (!target.empty()) rtl::Erase(target);
       rtl::IoResult();
+      fs::remove(cpTarget);
     }
+    // The copy runs after the build in even rounds and before it in odd ones (it needs the
+    // size of a first build), so that neither always meets the other's dirty pages.
+    auto timeCopy = [&] {
+      Clock::time_point t0 = Clock::now();
+      PlainCopy(iwad, "C:\\QX\\COPY.BIN", bytes);
+      copy.ms.push_back(Ms(t0, Clock::now()));
+    };
+    if (round % 2 == 1) timeCopy();
     // "What to Randomize??": Tab to "Randomize All Missions" and Enter.
     machine.PushKey(9, 15);
     machine.PushKey(13, 28);
@@ -145,16 +192,24 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "merge_bench: the build gave no merged WAD\n");
       return 1;
     }
+    build.ms.push_back(Ms(t0, t1));
     bytes = uint32_t(fs::file_size(machine.HostFile(target)));
+    if (round % 2 == 0) timeCopy();
     Clock::time_point t2 = Clock::now();
-    PlainCopy(iwad, "C:\\QX\\COPY.BIN", bytes);
-    Clock::time_point t3 = Clock::now();
-    build = std::min(build, Ms(t0, t1));
-    copy = std::min(copy, Ms(t2, t3));
+    if (!ProcessCopy(machine.HostFile(target), cpTarget)) {
+      std::fprintf(stderr, "merge_bench: cp failed\n");
+      return 1;
+    }
+    cp.ms.push_back(Ms(t2, Clock::now()));
   }
 
   fs::copy_file(machine.HostFile(target), a.out, fs::copy_options::overwrite_existing);
-  std::printf("build_ms: %.2f\ncopy_ms: %.2f\nratio: %.2f\nbytes: %u\n", build, copy,
-              copy > 0 ? build / copy : 0.0, bytes);
+  Report("build", build);
+  Report("copy", copy);
+  Report("cp", cp);
+  std::printf("ratio_to_copy: median %.2f best %.2f\n", build.Median() / copy.Median(),
+              build.Best() / copy.Best());
+  std::printf("ratio_to_cp: median %.2f best %.2f\nbytes: %u\n", build.Median() / cp.Median(),
+              build.Best() / cp.Best(), bytes);
   return 0;
 }

@@ -90,6 +90,10 @@ class Dos {
   virtual int Create(const std::string& path, int& handle) = 0;  // create or truncate
   virtual int Read(int handle, void* buffer, uint32_t count, uint32_t& done) = 0;
   virtual int Write(int handle, const void* buffer, uint32_t count, uint32_t& done) = 0;
+  // File to file: up to `count` bytes of `from`, starting at byte `fromPos` (its own position
+  // does not move), go to `to` at its position, which moves past them. `done` is the count
+  // copied: fewer at the end of `from`, or when the disk is full.
+  virtual int Copy(int from, uint32_t fromPos, int to, uint32_t count, uint32_t& done) = 0;
   virtual int Seek(int handle, uint32_t position) = 0;
   virtual int Tell(int handle, uint32_t& position) = 0;
   virtual int FileSize(int handle, uint32_t& size) = 0;

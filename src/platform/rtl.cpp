@@ -111,6 +111,26 @@ int Write(File& f, const void* buffer, uint32_t count, uint32_t* done) {
                   [&](uint32_t n, uint32_t& put) { return dos().Write(f.handle, buffer, n, put); });
 }
 
+int Copy(File& from, uint32_t fromRecord, File& to, uint32_t count, uint32_t* done) {
+  if (!IsOpen(from)) return Fail(FileNotOpen, from.name);
+  if (!IsOpen(to)) return Fail(FileNotOpen, to.name);
+  uint32_t start = fromRecord * from.recSize, bytes = 0;
+  int e = dos().Copy(from.handle, start, to.handle, count * from.recSize, bytes);
+  if (e != 0) return Fail(e, e == platform::doserr::ReadFault ? from.name : to.name);
+  uint32_t records = bytes / from.recSize;
+  if (records == count) {
+    if (done != nullptr) *done = records;
+    return 0;
+  }
+  // Short: the end of `from`, unless it holds more, when the disk took no more.
+  uint32_t size = 0;
+  if (int s = dos().FileSize(from.handle, size); s != 0) return Fail(s, from.name);
+  if (size > start + bytes) return Fail(DiskWriteError, to.name);
+  if (done == nullptr) return Fail(DiskReadError, from.name);
+  *done = records;
+  return 0;
+}
+
 int Seek(File& f, uint32_t record) {
   if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
   return Check(dos().Seek(f.handle, record * f.recSize), f.name);

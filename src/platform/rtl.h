@@ -52,6 +52,11 @@ int Rewrite(File& f, const std::string& name, uint32_t recSize);
 // (100 disk read error, 101 disk write error); with it the count transferred is returned.
 int Read(File& f, void* buffer, uint32_t count, uint32_t* done = nullptr);
 int Write(File& f, const void* buffer, uint32_t count, uint32_t* done = nullptr);
+// Copies `count` records of `from`, starting at `fromRecord` (its position does not move),
+// into `to` at its position. A copy cut short by the end of `from` is a disk read error
+// without `done`; with it the count copied is returned. A full disk is always a disk write
+// error, as for Write.
+int Copy(File& from, uint32_t fromRecord, File& to, uint32_t count, uint32_t* done = nullptr);
 int Seek(File& f, uint32_t record);
 int FilePos(File& f, uint32_t& record);
 int FileSize(File& f, uint32_t& records);

@@ -93,10 +93,30 @@ std::string TargetLevelName(int slot) {
   return Doom2() ? "MAP" + Digits2(slot) : "E" + Digit(build.currentEpisode) + "M" + Digit(slot);
 }
 
-void DoChunkWork(ChunkWork work, uint8_t* data, uint32_t n, int slot) {
+// What the progress window shows for each chunk of the lump.
+void ShowChunk(ChunkWork work) {
+  if (work == ChunkWork::Things) ShowProgress(1, "Extracting THINGS...", -1);
+  if (work == ChunkWork::Sectors) ShowProgress(1, "Extracting SECTORS ", -1);
+}
+
+// Whether the chunks of the lump are changed on their way, or copied as they are.
+bool Edited(ChunkWork work, int slot) {
   switch (work) {
     case ChunkWork::Things:
-      ShowProgress(1, "Extracting THINGS...", -1);
+      return build.convert || (build.randomize && RandomizesThings(build.settings, slot));
+    case ChunkWork::Sidedefs:
+      return build.convert;
+    case ChunkWork::Sectors:
+      return build.convert || (build.randomize && RandomizesSectors(build.settings, slot));
+    case ChunkWork::None:
+      break;
+  }
+  return false;
+}
+
+void EditChunk(ChunkWork work, uint8_t* data, uint32_t n, int slot) {
+  switch (work) {
+    case ChunkWork::Things:
       if (build.randomize) RandomizeThings(build.settings, data, n / ThingSize, slot);
       if (build.convert) TranslateThings(data, n / ThingSize);
       break;
@@ -104,7 +124,6 @@ void DoChunkWork(ChunkWork work, uint8_t* data, uint32_t n, int slot) {
       if (build.convert) TranslateSidedefs(data, n / SidedefSize);
       break;
     case ChunkWork::Sectors:
-      ShowProgress(1, "Extracting SECTORS ", -1);
       if (build.randomize) RandomizeSectors(build.settings, data, n / SectorSize, slot);
       if (build.convert) TranslateSectors(data, n / SectorSize);
       break;
@@ -113,21 +132,35 @@ void DoChunkWork(ChunkWork work, uint8_t* data, uint32_t n, int slot) {
   }
 }
 
-// Copies one lump through the transfer buffer and lists it. A read that returns nothing
-// ends the copy; the entry records the bytes actually written, so the directory always
-// describes the file.
-void CopyLump(DirEntry entry, uint32_t chunk, ChunkWork work, int slot) {
+// One chunk of an edited lump, through the transfer buffer: the bytes read and written.
+uint32_t EditedChunk(ChunkWork work, uint32_t n, int slot) {
   uint8_t* buffer = DataBuffer();
+  n = ReadSource(buffer, n);
+  if (n == 0) return 0;
+  EditChunk(work, buffer, n, slot);
+  WriteMerged(buffer, n);
+  return n;
+}
+
+// Copies one lump and lists it. An edited lump passes chunk by chunk through the transfer
+// buffer; a chunk that gives nothing ends it, and the entry records the bytes actually
+// written, so the directory always describes the file. A lump that nothing changes goes
+// from file to file, together with the unchanged lumps next to it.
+void CopyLump(DirEntry entry, uint32_t chunk, ChunkWork work, int slot) {
+  if (!Edited(work, slot)) {
+    if (entry.Size > 0) ShowChunk(work);
+    CopyLumpUnchanged(entry);
+    return;
+  }
   int32_t source = entry.Offset;
   entry.Offset = BytesWritten();
   if (entry.Size > 0) SeekSource(source);
   uint32_t remaining = uint32_t(std::max(entry.Size, 0));
   uint32_t copied = 0;
   while (remaining > 0) {
-    uint32_t n = ReadSource(buffer, std::min(remaining, chunk));
+    ShowChunk(work);
+    uint32_t n = EditedChunk(work, std::min(remaining, chunk), slot);
     if (n == 0) break;
-    DoChunkWork(work, buffer, n, slot);
-    WriteMerged(buffer, n);
     remaining -= n;
     copied += n;
   }
@@ -186,17 +219,18 @@ void ExtractMusGfx(const std::string& path, int slot) {
   }
 }
 
-// Opens the source, runs the pass on it and closes it; a source that cannot be opened or
-// read stops the build (a PWAD moved since its slot was filled, a game without its IWAD).
+// Opens the source (or keeps it open from the slot before) and runs the pass on it; a source
+// that cannot be opened or read stops the build (a PWAD moved since its slot was filled, a
+// game without its IWAD). The pass's last source is closed after it.
 template <typename Pass>
 void FromSource(const std::string& path, Pass pass) {
   if (!openwad(path)) {
     Refuse(ShownPath(path), "could not be found!");
   } else {
     pass();
+    FlushLumpCopies();
     if (SourceFailed()) Refuse(ShownPath(path), "could not be read!");
   }
-  CloseSourceWad();
 }
 
 std::string LevelLabel(int slot) {
@@ -226,6 +260,7 @@ std::string Abandon(const std::string& line1, const std::string& line2 = "") {
   else config::TwoLineMessageBox(line1, line2);
   CloseProgressWindow();
   DiscardMergedWad();
+  CloseSourceWad();
   return BadRand;
 }
 
@@ -339,6 +374,7 @@ std::string BuildMergedWad(const BuildInput& input) {
       for (int k = 0; k < 11; ++k) ShowProgress(1, "Skipping Levels...", ProgressValue());
     }
   }
+  CloseSourceWad();
   if (RefusedStop(result)) return result;
   ShowLevelStatus("Done...");
   ShowProgress(1, "Done!", 100);
@@ -350,6 +386,7 @@ std::string BuildMergedWad(const BuildInput& input) {
     const std::string& path = slots[size_t(i - 1)].PwadPath;
     FromSource(path, [&] { ExtractMusGfx(path, i); });
   }
+  CloseSourceWad();
   if (RefusedStop(result)) return result;
   ShowProgress(2, "Done!", 100);
   ShowLevelStatus("Writing WAD file...");

@@ -78,9 +78,15 @@ void PutI16(uint8_t* p, int16_t v) {
   p[1] = uint8_t(uint16_t(v) >> 8);
 }
 
+// The class types as a table by type, looked up once per thing.
+constexpr int MaxClassType = 4095;
 bool IsClassType(int16_t type) {
-  return std::any_of(ObjectClasses.begin(), ObjectClasses.end(),
-                     [&](const ObjectClass& c) { return c.Type == type; });
+  static const std::array<bool, MaxClassType + 1> isClass = [] {
+    std::array<bool, MaxClassType + 1> t{};
+    for (const ObjectClass& c : ObjectClasses) t[size_t(c.Type)] = true;
+    return t;
+  }();
+  return type >= 0 && type <= MaxClassType && isClass[size_t(type)];
 }
 
 // Things a level cannot be finished without. The Icon of Sin's brain, shooter and spawn
@@ -155,8 +161,16 @@ bool BuildItemLottery(const RandomizerSettings& s) {
   return true;
 }
 
+bool RandomizesThings(const RandomizerSettings& s, int slot) {
+  return s.PrayToGod || (s.RandomItems && Selected(slot));
+}
+
+bool RandomizesSectors(const RandomizerSettings& s, int slot) {
+  return (s.RandomLights || s.RandomLightFx || s.RandomFloors) && Selected(slot);
+}
+
 void RandomizeThings(const RandomizerSettings& s, uint8_t* things, uint32_t n, int slot) {
-  if (!s.PrayToGod && !(s.RandomItems && Selected(slot))) return;
+  if (!RandomizesThings(s, slot)) return;
   ShowProgress(1, "Randomizing Items...", -1);
   for (uint32_t r = 0; r < n; ++r) {
     uint8_t* thing = things + r * ThingSize;
@@ -178,7 +192,7 @@ void RandomizeThings(const RandomizerSettings& s, uint8_t* things, uint32_t n, i
 }
 
 void RandomizeSectors(const RandomizerSettings& s, uint8_t* sectors, uint32_t n, int slot) {
-  if (!(s.RandomLights || s.RandomLightFx || s.RandomFloors) || !Selected(slot)) return;
+  if (!RandomizesSectors(s, slot)) return;
   ShowProgress(1, "Randomizing Sectors...", -1);
   // A maximum below the minimum gives an empty range: every light is the minimum.
   uint16_t range = uint16_t(std::max(0, s.LightMax - s.LightMin));

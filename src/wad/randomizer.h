@@ -59,6 +59,9 @@ bool BuildItemLottery(const RandomizerSettings& s);
 // are; their draws are still made.
 void RandomizeThings(const RandomizerSettings& s, uint8_t* things, uint32_t n, int slot);
 void RandomizeSectors(const RandomizerSettings& s, uint8_t* sectors, uint32_t n, int slot);
+// Whether those two change (and draw for) the level written to `slot` at all.
+bool RandomizesThings(const RandomizerSettings& s, int slot);
+bool RandomizesSectors(const RandomizerSettings& s, int slot);
 
 
 using SlotTable = std::array<players::SlotRec, players::SlotCount>;

@@ -21,13 +21,21 @@ uint8_t dataBuffer[WadBufferSize];
 // in order, so this changes nothing but the number of writes.
 uint8_t outBuffer[WadBufferSize];
 
+// Directory entries are read in blocks of this many, kept while the source stays open: a
+// level's search and its entries, and the MUS/GFX pass's entry by entry walk, read each
+// block once.
+constexpr int32_t EntriesPerBlock = 256;
+
 struct SourceWad {
   rtl::File file;
+  std::string path;  // as openwad was given it
   int32_t dirOffset = 0;
   int32_t entryCount = 0;  // of the usable directory
   uint32_t fileSize = 0;
   uint32_t position = 0;  // of the file, to leave out seeks where reading already stands
   bool failed = false;    // a seek or read went wrong: the WAD is unreadable
+  int32_t blockFirst = -1;  // the first entry held in `block`, -1 for none
+  uint8_t block[EntriesPerBlock * DirEntrySize];
 };
 SourceWad source;
 
@@ -63,17 +71,95 @@ bool SourceRead(uint8_t* buffer, uint32_t count) {
   return false;
 }
 
+// The cached block of directory entries that holds entry `index` (which the directory has).
+const uint8_t* DirectoryBlock(int32_t index, int32_t& first) {
+  first = index - index % EntriesPerBlock;
+  if (source.blockFirst != first) {
+    source.blockFirst = -1;
+    int32_t n = std::min(EntriesPerBlock, source.entryCount - first);
+    if (!SourceSeek(uint32_t(source.dirOffset) + uint32_t(first) * DirEntrySize) ||
+        !SourceRead(source.block, uint32_t(n) * DirEntrySize))
+      return nullptr;
+    source.blockFirst = first;
+  }
+  return source.block;
+}
+
 struct MergedWad {
   rtl::File file;
   int16_t entryCount = 0;
   int32_t bytesWritten = 0;
   uint32_t pending = 0;  // bytes waiting in outBuffer
+  // Unchanged lumps listed but not copied yet: `runBytes` bytes of the source from
+  // `runSource` on, for the entries from `runFirst` on, which start at `runStart`.
+  int32_t runSource = 0;
+  uint32_t runBytes = 0;
+  int runFirst = 0;
+  int32_t runStart = 0;
 };
 MergedWad merged;
 
 void FlushMerged() {
   if (merged.pending > 0) rtl::Write(merged.file, outBuffer, merged.pending);
   merged.pending = 0;
+}
+
+// Up to `count` bytes of the source from `offset` on, file to file after the bytes waiting:
+// the count copied, 0 at the end of the source or when it cannot be read.
+uint32_t CopySource(int32_t offset, uint32_t count) {
+  if (source.failed) return 0;
+  FlushMerged();
+  uint32_t done = 0;
+  int e = 0;
+  {
+    rtl::IoCheckOff check;
+    rtl::Copy(source.file, uint32_t(offset), merged.file, count, &done);
+    e = rtl::IoResult();
+  }
+  if (e == platform::doserr::ReadFault) {
+    source.failed = true;
+    return 0;
+  }
+  // The merged WAD's own errors end the program, as its writes do.
+  if (e != 0) rtl::RuntimeError(e, merged.file.name);
+  return done;
+}
+
+void StoreEntry(const DirEntry& entry) {
+  ++merged.entryCount;
+  EncodeDirEntry(entry, dirBuffer + (merged.entryCount - 1) * DirEntrySize);
+}
+
+// Copies the unchanged lumps listed so far. When the source gives fewer bytes (it shrank
+// under the build), the entries are cut to the bytes that arrived, in order.
+void FlushRun() {
+  uint32_t want = merged.runBytes;
+  if (want == 0) return;
+  merged.runBytes = 0;
+  uint32_t left = CopySource(merged.runSource, want);
+  if (left == want) return;
+  int32_t at = merged.runStart;
+  for (int i = merged.runFirst; i < merged.entryCount; ++i) {
+    uint8_t* raw = dirBuffer + i * DirEntrySize;
+    DirEntry e = DecodeDirEntry(raw);
+    e.Offset = at;
+    e.Size = int32_t(std::min(uint32_t(e.Size), left));
+    left -= uint32_t(e.Size);
+    at += e.Size;
+    EncodeDirEntry(e, raw);
+  }
+  merged.bytesWritten = at;
+}
+
+// The next bytes of the merged file: gathered in outBuffer, large blocks straight to the file.
+void AppendMerged(const uint8_t* data, uint32_t count) {
+  if (merged.pending + count > WadBufferSize || count > WadBufferSize / 2) FlushMerged();
+  if (count > WadBufferSize / 2) {
+    rtl::Write(merged.file, data, count);
+    return;
+  }
+  std::copy(data, data + count, outBuffer + merged.pending);
+  merged.pending += count;
 }
 
 WadHeader DecodeHeader(const uint8_t* in) {
@@ -85,13 +171,13 @@ WadHeader DecodeHeader(const uint8_t* in) {
   return h;
 }
 
-void WriteHeader(const WadHeader& h) {
+std::vector<uint8_t> EncodeHeader(const WadHeader& h) {
   std::vector<uint8_t> bytes;
   record::Writer w(bytes);
   w.Chars(h.Ident, 4);
   w.I32(h.NumEntries);
   w.I32(h.DirOffset);
-  rtl::Write(merged.file, bytes.data(), uint32_t(bytes.size()));
+  return bytes;
 }
 
 // A directory the file can hold: a damaged one is given no entries, so its levels and
@@ -135,7 +221,10 @@ uint8_t* DataBuffer() { return dataBuffer; }
 
 bool openwad(const std::string& path) {
   ShowSourcePath(path);
-  source = SourceWad{};
+  // The source before named the same file (the IWAD of every randomized slot): it stays open.
+  if (rtl::IsOpen(source.file) && source.path == path && !source.failed) return true;
+  CloseSourceWad();
+  source.path = path;
   if (!SourceOp([&] { rtl::Reset(source.file, path, 1, platform::OpenMode::Read); })) {
     source.failed = false;
     return false;
@@ -148,6 +237,7 @@ bool openwad(const std::string& path) {
 }
 
 bool CloseSourceWad() {
+  FlushRun();  // its bytes come from this source
   if (rtl::IsOpen(source.file)) {
     rtl::IoCheckOff check;  // nothing was written: a failed close loses nothing
     rtl::Close(source.file);
@@ -161,19 +251,13 @@ bool SourceFailed() { return source.failed; }
 
 int32_t FindLump(const std::string& name) {
   size_t len = std::min<size_t>(name.size(), 8);
-  // Scan the directory in blocks through the transfer buffer, which is idle between lumps;
-  // small blocks, because levels usually sit near the start of a directory.
-  const int32_t perBlock = 256;
-  for (int32_t first = 0; first < source.entryCount; first += perBlock) {
-    int32_t n = std::min(perBlock, source.entryCount - first);
-    if (!SourceSeek(uint32_t(source.dirOffset) + uint32_t(first) * DirEntrySize) ||
-        !SourceRead(dataBuffer, uint32_t(n) * DirEntrySize))
-      return 0;
-    for (int32_t i = 0; i < n; ++i) {
-      const uint8_t* entryName = dataBuffer + i * DirEntrySize + 8;
-      if (std::equal(name.begin(), name.begin() + long(len), entryName))
-        return int32_t(uint32_t(source.dirOffset) + uint32_t(first + i) * DirEntrySize);
-    }
+  for (int32_t i = 0; i < source.entryCount; ++i) {
+    int32_t first = 0;
+    const uint8_t* block = DirectoryBlock(i, first);
+    if (block == nullptr) return 0;
+    const uint8_t* entryName = block + (i - first) * DirEntrySize + 8;
+    if (std::equal(name.begin(), name.begin() + long(len), entryName))
+      return int32_t(uint32_t(source.dirOffset) + uint32_t(i) * DirEntrySize);
   }
   return 0;
 }
@@ -186,10 +270,12 @@ bool ReadSourceEntries(int32_t position, DirEntry* entries, int count) {
   if (count < 1 || count > 16 || rel < 0 || rel % DirEntrySize != 0 ||
       rel / DirEntrySize + count > source.entryCount)
     return false;
-  uint8_t bytes[16 * DirEntrySize];
-  if (!SourceSeek(uint32_t(position)) || !SourceRead(bytes, uint32_t(count) * DirEntrySize))
-    return false;
-  for (int i = 0; i < count; ++i) entries[i] = DecodeDirEntry(bytes + i * DirEntrySize);
+  for (int32_t i = int32_t(rel / DirEntrySize), end = i + count; i < end; ++i) {
+    int32_t first = 0;
+    const uint8_t* block = DirectoryBlock(i, first);
+    if (block == nullptr) return false;
+    *entries++ = DecodeDirEntry(block + (i - first) * DirEntrySize);
+  }
   return true;
 }
 
@@ -226,19 +312,39 @@ bool CreateMergedWad(const std::string& path) {
   ShowTargetName(path);
   merged = MergedWad{};  // each build starts a new file record
   rtl::Rewrite(merged.file, path, 1);
-  WriteHeader(WadHeader{});
+  std::vector<uint8_t> header = EncodeHeader(WadHeader{});  // provisional, rewritten at the end
+  AppendMerged(header.data(), HeaderSize);
   merged.bytesWritten = int32_t(HeaderSize);
-  merged.entryCount = 0;
-  merged.pending = 0;
   return true;
 }
 
 bool AddDirEntry(const DirEntry& entry) {
   if (DirectoryFull()) return false;
-  ++merged.entryCount;
-  EncodeDirEntry(entry, dirBuffer + (merged.entryCount - 1) * DirEntrySize);
+  FlushRun();  // the entry's offset is that of the bytes written so far
+  StoreEntry(entry);
   return true;
 }
+
+void CopyLumpUnchanged(DirEntry entry) {
+  if (DirectoryFull()) return;
+  int32_t from = entry.Offset;
+  uint32_t size = uint32_t(std::max(entry.Size, 0));
+  if (size > 0 && merged.runBytes > 0 &&
+      int64_t(from) != int64_t(merged.runSource) + merged.runBytes)
+    FlushRun();
+  if (size > 0 && merged.runBytes == 0) {
+    merged.runSource = from;
+    merged.runFirst = merged.entryCount;
+    merged.runStart = merged.bytesWritten;
+  }
+  entry.Offset = merged.bytesWritten;
+  entry.Size = int32_t(size);
+  StoreEntry(entry);
+  merged.runBytes += size;
+  merged.bytesWritten += int32_t(size);
+}
+
+void FlushLumpCopies() { FlushRun(); }
 
 bool DirectoryFull() { return merged.entryCount >= MaxDirEntries; }
 
@@ -248,14 +354,9 @@ bool MergedRoomFor(int64_t bytes, int entries) {
 }
 
 void WriteMerged(const uint8_t* data, uint32_t count) {
+  FlushRun();
   merged.bytesWritten += int32_t(count);
-  if (merged.pending + count > WadBufferSize || count > WadBufferSize / 2) FlushMerged();
-  if (count > WadBufferSize / 2) {
-    rtl::Write(merged.file, data, count);
-    return;
-  }
-  std::copy(data, data + count, outBuffer + merged.pending);
-  merged.pending += count;
+  AppendMerged(data, count);
 }
 
 int32_t BytesWritten() { return merged.bytesWritten; }
@@ -264,11 +365,13 @@ int MergedEntryCount() { return merged.entryCount; }
 bool FinishMergedWad() {
   WadHeader h;
   h.NumEntries = merged.entryCount;
+  FlushRun();
   h.DirOffset = merged.bytesWritten;
+  AppendMerged(dirBuffer, uint32_t(merged.entryCount) * DirEntrySize);
   FlushMerged();
-  rtl::Write(merged.file, dirBuffer, uint32_t(merged.entryCount) * DirEntrySize);
   rtl::Seek(merged.file, 0);
-  WriteHeader(h);
+  std::vector<uint8_t> header = EncodeHeader(h);
+  rtl::Write(merged.file, header.data(), HeaderSize);
   rtl::Close(merged.file);
   return true;
 }
@@ -277,6 +380,7 @@ void DiscardMergedWad() {
   if (!rtl::IsOpen(merged.file)) return;
   std::string name = merged.file.name;
   merged.pending = 0;
+  merged.runBytes = 0;
   rtl::Close(merged.file);
   rtl::Erase(name);
 }

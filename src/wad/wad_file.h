@@ -43,6 +43,7 @@ uint8_t* DataBuffer();
 
 // Opens the source WAD and reads its header; false when the file cannot be opened. A damaged
 // header or directory leaves the WAD open with no usable entries: its levels read as absent.
+// The same path as the source still open keeps that open as it stands (until CloseSourceWad).
 bool openwad(const std::string& path);
 bool CloseSourceWad();
 // True once a seek or read of the open source WAD failed (what it gave since is unusable).
@@ -74,6 +75,13 @@ bool CreateMergedWad(const std::string& path);
 // directory already holds MaxDirEntries.
 bool AddDirEntry(const DirEntry& entry);
 bool DirectoryFull();
+// Lists a lump of the open source (`entry` as the source lists it) at the end of the merged
+// WAD, its bytes unchanged. The bytes go file to file, and lumps that follow each other in
+// the source go in one copy: made when the next lump does not follow, before anything else is
+// written or listed, on FlushLumpCopies and when the source closes. Should the source give
+// fewer bytes (it shrank), the entries describe the bytes that arrived.
+void CopyLumpUnchanged(DirEntry entry);
+void FlushLumpCopies();
 // The largest merged WAD: its directory gives offsets and sizes as int32.
 inline constexpr int64_t MaxMergedSize = INT32_MAX;
 // True when `bytes` more lump data and `entries` more entries keep the finished file

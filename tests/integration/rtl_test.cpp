@@ -79,6 +79,32 @@ TEST(RunTime, CheckingOffKeepsTheErrorForTheCaller) {
   rtl::Close(f);
 }
 
+// A copy cut short by the end of the source is a read error only without a count; a full
+// disk is a write error either way, as for Write.
+TEST(RunTime, CopyTellsTheEndOfTheSourceFromAFullDisk) {
+  SimMachine m;
+  rtl::File src, dst;
+  rtl::Rewrite(src, "SRC.DAT", 1);
+  rtl::Write(src, "0123456789", 10);
+  rtl::Close(src);
+  rtl::Reset(src, "SRC.DAT", 1, platform::OpenMode::Read);
+  rtl::Rewrite(dst, "DST.DAT", 1);
+  uint32_t done = 0;
+  EXPECT_EQ(rtl::Copy(src, 4, dst, 10, &done), 0);
+  EXPECT_EQ(done, 6u);
+  EXPECT_EQ(platform::sim::RunProgram([&] { rtl::Copy(src, 8, dst, 5); }), rtl::DiskReadError);
+  m.InjectFaults([](const platform::sim::DosCall& c) {
+    return c.op == "Copy" && c.path == "DST.DAT" ? platform::sim::DiskFull : platform::sim::NoFault;
+  });
+  EXPECT_EQ(platform::sim::RunProgram([&] { rtl::Copy(src, 0, dst, 5, &done); }), rtl::DiskWriteError);
+  EXPECT_EQ(m.Row(LastConsoleRow(m)).rfind("Runtime error 101: Disk write error (C:\\QX\\DST.DAT)", 0), 0u)
+      << m.Screen();
+  m.InjectFaults(nullptr);
+  rtl::Close(src);
+  rtl::Close(dst);
+  EXPECT_EQ(HostText(m, "DST.DAT"), "45678989");  // the short copy still gave what it had
+}
+
 TEST(RunTime, TextFilesReadLinesOfUpTo255Characters) {
   SimMachine m;
   {

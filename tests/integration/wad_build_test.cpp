@@ -372,6 +372,20 @@ TEST_F(BuildTest, MissingSourceOrScriptAbandonsTheBuild) {
   }
 }
 
+// A full disk under the merged WAD ends the program with the run time's report, whether its
+// bytes are written or copied file to file: no launch with a cut PWAD.
+TEST_F(BuildTest, FullDiskEndsTheProgram) {
+  WriteDosFile("C:\\PWADS\\A.WAD", MakeWad(Level("MAP01")));
+  Slot(1, "C:\\PWADS\\A.WAD", 4, 1);
+  for (std::string op : {"Write", "Copy"}) {
+    machine.InjectFaults([op](const platform::sim::DosCall& c) {
+      return c.op == op && c.path == "C:\\QX\\TEMP.WAD" ? platform::sim::DiskFull : platform::sim::NoFault;
+    });
+    EXPECT_EQ(platform::sim::RunProgram([&] { wad::BuildMergedWad(in); }), rtl::DiskWriteError) << op;
+  }
+  machine.InjectFaults(nullptr);
+}
+
 // A slot naming the merged WAD itself is refused before the merged WAD is created, so the
 // user's file is left as it is.
 TEST_F(BuildTest, SlotNamingTheTargetIsRefused) {

@@ -1,5 +1,6 @@
 #include "platform/host/drives.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+
+#include "platform/host/file_copy.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -331,6 +334,64 @@ TEST_F(Drives, FullDiskGivesAShortWrite) {
   EXPECT_EQ(error, 0);
   EXPECT_EQ(done, 100u);
   dos_->Close(h);
+}
+
+// File to file: the source keeps its position, the target's moves past the bytes; the end
+// of the source and a full disk give short counts, as for Write.
+TEST_F(Drives, CopyMovesBytesBetweenFiles) {
+  Put(c_ / "qx" / "SRC.BIN", "0123456789");
+  int in = -1, out = -1;
+  ASSERT_EQ(dos_->Open("SRC.BIN", OpenMode::Read, in), 0);
+  ASSERT_EQ(dos_->Create("DST.BIN", out), 0);
+  uint32_t done = 0, pos = 0;
+  EXPECT_EQ(dos_->Write(out, "ab", 2, done), 0);
+  EXPECT_EQ(dos_->Seek(in, 3), 0);
+  struct Case {
+    uint32_t from, count, done;
+  };
+  for (const Case& c : {Case{5, 3, 3}, Case{8, 10, 2}, Case{20, 4, 0}}) {
+    EXPECT_EQ(dos_->Copy(in, c.from, out, c.count, done), 0);
+    EXPECT_EQ(done, c.done) << c.from;
+  }
+  EXPECT_EQ(dos_->Tell(in, pos), 0);
+  EXPECT_EQ(pos, 3u);
+  EXPECT_EQ(dos_->Tell(out, pos), 0);
+  EXPECT_EQ(pos, 7u);
+  EXPECT_EQ(dos_->Copy(out, 0, in, 1, done), doserr::AccessDenied);  // into a file read only
+  EXPECT_EQ(dos_->Copy(in, 0, 99, 1, done), doserr::InvalidHandle);
+
+  auto old = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 9;
+  setrlimit(RLIMIT_FSIZE, &small);
+  int error = dos_->Copy(in, 0, out, 10, done);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(done, 2u);
+  dos_->Close(in);
+  dos_->Close(out);
+  EXPECT_EQ(Get(c_ / "qx" / "DST.BIN"), "ab5678901");
+}
+
+// Where the kernel does not copy (here a target opened for appending, which it refuses),
+// reads and writes copy the same bytes.
+TEST_F(Drives, CopyWithoutTheKernelGivesTheSameBytes) {
+  std::string data(200000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + i / 251);
+  Put(c_ / "SRC.BIN", data);
+  int in = ::open((c_ / "SRC.BIN").c_str(), O_RDONLY);
+  int out = ::open((c_ / "DST.BIN").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  uint32_t done = 0;
+  EXPECT_EQ(host::CopyFileBytes(in, 1000, out, 150000, done), 0);
+  EXPECT_EQ(done, 150000u);
+  ::close(in);
+  ::close(out);
+  EXPECT_EQ(Get(c_ / "DST.BIN"), data.substr(1000, 150000));
 }
 
 TEST_F(Drives, RenameAndReplaceKeepHostNames) {

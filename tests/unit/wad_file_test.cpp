@@ -155,3 +155,58 @@ TEST_F(WadFileTest, ShortReadMarksTheSourceFailed) {
   wad::DirEntry e;
   EXPECT_FALSE(wad::ReadSourceEntry(wad::SourceDirOffset(), e));
 }
+
+// Unchanged lumps next to each other in the source go in one copy; a source that shrank
+// before the copy leaves entries that describe the bytes that arrived.
+TEST_F(WadFileTest, UnchangedLumpsAreCopiedTogetherAndCutToWhatArrived) {
+  Bytes wad = MakeWad({{"A", Filler(100, 1)}, {"B", Filler(50, 2)}, {"C", {}}, {"D", Filler(30, 3)}});
+  WriteDosFile("C:\\W\\A.WAD", wad);
+  int copies = 0;
+  machine.InjectFaults([&](const platform::sim::DosCall& c) {
+    copies += c.op == "Copy";
+    return platform::sim::NoFault;
+  });
+  struct Case {
+    const char* name;
+    off_t sourceSize;  // cut before the copy
+    std::vector<int32_t> offsets, sizes;
+  };
+  const Case cases[] = {
+      {"whole", off_t(wad.size()), {12, 112, 162, 162}, {100, 50, 0, 30}},
+      {"shrank inside B", 12 + 120, {12, 112, 132, 132}, {100, 20, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    WriteDosFile("C:\\W\\A.WAD", wad);
+    ASSERT_TRUE(wad::openwad("C:\\W\\A.WAD"));
+    wad::DirEntry entries[4];
+    ASSERT_TRUE(wad::ReadSourceEntries(wad::SourceDirOffset(), entries, 4));
+    wad::CreateMergedWad("C:\\QX\\M.WAD");
+    copies = 0;
+    for (const wad::DirEntry& e : entries) wad::CopyLumpUnchanged(e);
+    ASSERT_EQ(truncate(machine.HostFile("C:\\W\\A.WAD").c_str(), c.sourceSize), 0);
+    wad::FinishMergedWad();
+    wad::CloseSourceWad();
+    EXPECT_EQ(copies, 1) << c.name;
+    Wad w = ParseWad(ReadDosFile("C:\\QX\\M.WAD"));
+    ASSERT_EQ(w.count, 4) << c.name;
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(w.entries[i].offset, c.offsets[i]) << c.name << " " << i;
+      EXPECT_EQ(w.entries[i].size, c.sizes[i]) << c.name << " " << i;
+    }
+    EXPECT_EQ(w.Data(0), Filler(100, 1)) << c.name;
+    EXPECT_EQ(w.dirOffset, c.offsets[3] + c.sizes[3]) << c.name;
+  }
+}
+
+// The same path again keeps the source open as it stands: a file deleted meanwhile is still
+// read through it; closing lets it go.
+TEST_F(WadFileTest, SamePathKeepsTheSourceOpen) {
+  WriteDosFile("C:\\W\\A.WAD", MakeWad(Level("MAP01")));
+  ASSERT_TRUE(wad::openwad("C:\\W\\A.WAD"));
+  int32_t marker = wad::FindLump("MAP01");
+  ASSERT_EQ(rtl::Erase("C:\\W\\A.WAD"), 0);
+  ASSERT_TRUE(wad::openwad("C:\\W\\A.WAD"));
+  EXPECT_EQ(wad::FindLump("MAP01"), marker);
+  wad::CloseSourceWad();
+  EXPECT_FALSE(wad::openwad("C:\\W\\A.WAD"));
+}

@@ -1,5 +1,6 @@
 #include "platform/host/drives.h"
 #include "platform/host/dos_names.h"
+#include "platform/host/file_copy.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -522,6 +523,15 @@ int DriveDos::Write(int handle, const void* buffer, uint32_t count, uint32_t& do
     done += uint32_t(n);
   }
   return doserr::None;
+}
+
+int DriveDos::Copy(int from, uint32_t fromPos, int to, uint32_t count, uint32_t& done) {
+  done = 0;
+  OpenFile* in = impl_->FileAt(from);
+  OpenFile* out = impl_->FileAt(to);
+  if (!in || !out) return doserr::InvalidHandle;
+  if (in->mode == OpenMode::Write || out->mode == OpenMode::Read) return doserr::AccessDenied;
+  return CopyFileBytes(in->fd, off_t(fromPos), out->fd, count, done);
 }
 
 int DriveDos::Seek(int handle, uint32_t position) {

@@ -42,6 +42,12 @@ int FaultyDos::Write(int handle, const void* buffer, uint32_t count, uint32_t& d
   return drives_->Write(handle, buffer, f == DiskFull ? 0 : count, done);
 }
 
+int FaultyDos::Copy(int from, uint32_t fromPos, int to, uint32_t count, uint32_t& done) {
+  int f = AskHandle("Copy", to);
+  if (f > 0) return f;
+  return drives_->Copy(from, fromPos, to, f == DiskFull ? 0 : count, done);
+}
+
 int FaultyDos::Truncate(int handle) {
   if (int f = AskHandle("Truncate", handle); f > 0) return f;
   return drives_->Truncate(handle);

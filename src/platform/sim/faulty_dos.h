@@ -18,8 +18,9 @@ struct DosCall {
   std::string path;
 };
 
-// What the hook makes of a call: go on, fail with a DOS error, or (for Write) a full disk
-// that takes no byte. A kill is an exception the hook throws: the call never happens.
+// What the hook makes of a call: go on, fail with a DOS error, or (for Write, and for Copy,
+// which asks under the target's path) a full disk that takes no byte. A kill is an exception
+// the hook throws: the call never happens.
 inline constexpr int NoFault = 0;
 inline constexpr int DiskFull = -1;
 using FaultHook = std::function<int(const DosCall&)>;
@@ -47,6 +48,7 @@ class FaultyDos : public Dos {
     return drives_->Read(handle, buffer, count, done);
   }
   int Write(int handle, const void* buffer, uint32_t count, uint32_t& done) override;
+  int Copy(int from, uint32_t fromPos, int to, uint32_t count, uint32_t& done) override;
   int Seek(int handle, uint32_t position) override { return drives_->Seek(handle, position); }
   int Tell(int handle, uint32_t& position) override { return drives_->Tell(handle, position); }
   int FileSize(int handle, uint32_t& size) override { return drives_->FileSize(handle, size); }
