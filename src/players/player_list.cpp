@@ -189,6 +189,7 @@ ui::KeyCode MapClick(ListState& s) {
   for (int e = Select; e <= SortRating; ++e) {
     if (ClickedOn(ButtonOf(e))) {
       s.focus = e;
+      Draw(s);  // the button that had the focus is at rest before a dialog opens over it
       Press(s, e, false);
       break;
     }
