@@ -14,7 +14,15 @@ text=$(mktemp "${TMPDIR:-/tmp}/qxdocs.XXXXXX") || exit 2
 set -- $(stty size)
 rows=${1:-25}
 cols=${2:-80}
-fold -s -w "$cols" "$file" > "$text"
+# Paragraphs and list items are filled to the width; headings, tables, code and blank lines
+# stay as they are.
+awk '
+function flush() { if (buf != "") print buf; buf = ""; item = 0 }
+/^$/ || /^(#|[|]|    |```)/ { flush(); print; next }
+/^([-*] |[0-9]+[.] )/ { flush(); buf = $0; item = 1; next }
+item && /^ +[^ ]/ { sub(/^ +/, ""); buf = buf " " $0; next }
+{ buf = buf == "" ? $0 : buf " " $0 }
+END { flush() }' "$file" | fold -s -w "$cols" > "$text"
 total=$(wc -l < "$text")
 page=$((rows - 1))
 last=$((total - page + 1))
@@ -50,7 +58,8 @@ while :; do
   [ "$top" -gt "$last" ] && top=$last
   [ "$top" -lt 1 ] && top=1
   printf '\033[H\033[2J'
-  sed -n "${top},$((top + page - 1))p" "$text"
+  # No newline after the page's last line: it would scroll the first one away.
+  sed -n "${top},$((top + page - 1))p" "$text" | awk 'NR > 1 { printf "\n" } { printf "%s", $0 }'
   bottom=$((top + page - 1))
   [ "$bottom" -gt "$total" ] && bottom=$total
   printf '\033[%d;1H\033[7m %s  %d-%d of %d  Up Down PgUp PgDn Home End  Esc: back to QX \033[0m' \

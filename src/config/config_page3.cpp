@@ -4,6 +4,7 @@
 #include "config/config_page.h"
 #include "config/doom_cfg.h"
 #include "config/message_box.h"
+#include "platform/dos.h"
 #include "screens/config_page3.h"
 #include "ui/controls.h"
 #include "ui/draw.h"
@@ -167,8 +168,9 @@ void ImportDefaults(Page& p) {
   imported.DoomDir = ConfigRec.DoomDir;
   imported.Doom2Dir = ConfigRec.Doom2Dir;
   p.focus = 1;
-  if (ImportCFG(imported) != 0) {
-    MessageBox("DEFAULT.CFG was not found in DOOM's directories; nothing was imported.");
+  // A missing file is reported by the import itself.
+  if (const int e = ImportCFG(imported); e != 0) {
+    if (e != platform::doserr::FileNotFound) MessageBox("DEFAULT.CFG could not be read; nothing was imported.");
     return;
   }
   imported.DoomDir = p.c.DoomDir;

@@ -188,6 +188,7 @@ ui::KeyCode MapClick(ListState& s) {
   for (int e = Select; e <= SortRating; ++e) {
     if (ui::ButtonClicked(ButtonOf(e).rect)) {
       s.focus = e;
+      Draw(s);  // the button that had the focus is at rest before a dialog opens over it
       Press(s, e, false);
       break;
     }

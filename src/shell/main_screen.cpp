@@ -219,6 +219,7 @@ void AfterPlayerChange(MainScreenState& s) { s.DrawnGame = -1; }
 
 void StartScreen(MainScreenState& s) {
   s = MainScreenState{};
+  ui::CursorOff();  // the console's cursor, also over the player list shown at the start
   ui::DrawImage(1, 1, screens::MainScreen, screens::MainScreenLength);
   DrawPlayerPage(s);  // the screen fades in whole, not as an empty frame
   ui::FadeIn();

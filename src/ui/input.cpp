@@ -42,6 +42,22 @@ KeyCode ExtendedKeyCode(uint8_t scan) {
 
 void (*DocumentationProc)() = NoDocumentation;
 
+namespace {
+
+// The guide runs over a fresh video mode; the control waiting for this key keeps its cursor.
+void ShowDocumentation() {
+  platform::Video& video = platform::video();
+  int col = 1, row = 1;
+  uint8_t start = 0, end = 0;
+  video.GetCursor(col, row);
+  video.GetCursorShape(start, end);
+  DocumentationProc();
+  video.SetCursor(col, row);
+  video.SetCursorShape(start, end);
+}
+
+}  // namespace
+
 KeyCode ReadInput(uint8_t& character) {
   uint8_t left = 0, right = 0;
   if (!WaitForInput(left, right)) {
@@ -50,7 +66,7 @@ KeyCode ReadInput(uint8_t& character) {
   }
   const platform::Key k = platform::keyboard().ReadKey();
   character = k.ch;
-  if (k.ch == 0 && k.scan == key::F1) DocumentationProc();
+  if (k.ch == 0 && k.scan == key::F1) ShowDocumentation();
   if (UpperCaseInput && character >= 'a' && character <= 'z') character = uint8_t(character - 'a' + 'A');
   if (character == 0) return ExtendedKeyCode(k.scan);
   switch (character) {

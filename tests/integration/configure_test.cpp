@@ -369,3 +369,13 @@ TEST_F(Configure, FontChooserPagesThroughAtMostThirtyEntries) {
   }
   EXPECT_EQ(Cells(32, 14, 3), "F29");  // "<none>" and the first 29 fonts
 }
+
+// No DEFAULT.CFG in DOOM's directories: one box says so; its key brings the page back.
+TEST_F(Configure, ImportWithoutDefaultCfgSaysSoOnce) {
+  ToPage(PgUp);
+  m.Click(50, 23);
+  Idle();  // closes the box
+  ShowAfterScript();
+  EXPECT_FALSE(ScreenHas("Click here or press any key")) << m.Screen();
+  EXPECT_TRUE(ScreenHas("Import DEFAULT.CFG file"));
+}

@@ -86,6 +86,17 @@ TEST_F(MainScreenTest, StartWithListPutsTheFocusOnListing) {
   EXPECT_EQ(State().FocusItem, item::Add);
 }
 
+// The console's cursor does not stay on over the player list that the start shows.
+TEST_F(MainScreenTest, StartWithListHidesTheCursor) {
+  config::ConfigRec.StartWithList = true;
+  m.video().SetCursorShape(11, 12);  // on, as the console leaves it
+  Run();
+  ASSERT_TRUE(ScreenHas("Select a Player"));
+  uint8_t start = 0, end = 0;
+  m.video().GetCursorShape(start, end);
+  EXPECT_NE(start & 0x20, 0);
+}
+
 TEST_F(MainScreenTest, AltTwoShowsPageTwoAndAltThreePageThree) {
   Tab(4);
   Scan(Alt2);

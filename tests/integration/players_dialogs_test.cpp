@@ -328,3 +328,17 @@ TEST_F(PlayerDialogs, DeleteFromTheListKeepsTheCursorOnAPlayer) {
   EXPECT_EQ(PickPlayer(), 3);
   EXPECT_EQ(PlayerCount, 3);
 }
+
+// A click on Delete while Search has the focus: the warning comes up over a list whose
+// Search button is at rest again, not beside a second focused button.
+TEST_F(PlayerDialogs, ClickedButtonTakesTheFocusBeforeItsAction) {
+  MakeDatabase(Numbered(3));
+  sim.PushScan(80);  // p01
+  Tab();
+  Tab();  // Search
+  Press(28, 21);  // Delete: the warning waits
+  EXPECT_THROW(PickPlayer(), OutOfInput);
+  ASSERT_TRUE(ScreenHas("You are about to delete this player.")) << sim.Screen();
+  EXPECT_EQ(sim.Char(17, 20), 0xDA) << sim.Screen();  // Search: single frame, at rest
+  EXPECT_EQ(sim.Char(25, 20), 0xC9) << sim.Screen();  // Delete: the focus
+}

@@ -1,3 +1,4 @@
+#include "ui/cursor.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -68,6 +69,26 @@ TEST_F(Input, F1RunsTheDocumentationAndIsStillReturned) {
   EXPECT_EQ(ui::ReadInputCode(), 59);
   EXPECT_EQ(ui::ReadInputCode(), 60);
   EXPECT_EQ(docRuns, 1);
+  ui::DocumentationProc = [] {};
+}
+
+// The guide runs over a fresh video mode (the cursor on, at the top); the control that was
+// waiting gets its own cursor back, hidden or where its field had it.
+TEST_F(Input, F1KeepsTheCursorOfTheControlThatWaits) {
+  ui::DocumentationProc = [] { platform::video().SetMode(3); };
+  for (bool hidden : {true, false}) {
+    ui::CursorOn();
+    if (hidden) ui::CursorOff();
+    ui::GotoCell(30, 12);
+    m.PushScan(59);
+    EXPECT_EQ(ui::ReadInputCode(), 59);
+    uint8_t start = 0, end = 0;
+    m.video().GetCursorShape(start, end);
+    EXPECT_EQ((start & 0x20) != 0, hidden);
+    int col = 0, row = 0;
+    m.video().GetCursor(col, row);
+    EXPECT_EQ(col * 100 + row, 30 * 100 + 12) << hidden;
+  }
   ui::DocumentationProc = [] {};
 }
 

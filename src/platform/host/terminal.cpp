@@ -307,6 +307,15 @@ struct Terminal::Impl {
     return {};
   }
 
+  // curses set the scroll region for the size its description gives (24 rows on xterm) before
+  // it learnt the real one; whoever gets the terminal next scrolls the whole of it. The region
+  // homes the cursor: it is saved and put back around it.
+  void ResetScrollRegion() {
+    const std::string csr = Capability("csr");
+    if (csr.empty()) return;
+    WriteTty(Capability("sc") + tiparm(csr.c_str(), 0, LINES - 1) + Capability("rc"));
+  }
+
   // Everything that is ours while we run: modes, mouse, colours, font, a full redraw.
   void TakeTerminal() {
     EnterRawMode();
@@ -323,6 +332,7 @@ struct Terminal::Impl {
   // Gives the terminal back as it was found (curses has already left full-screen mode).
   void ReleaseTerminal() {
     MouseReporting(false);
+    ResetScrollRegion();
     if (sentStyle >= 0) WriteTty(cursorStyleReset);
     if (canChangeColour) WriteTty(Capability("oc"));
     if (fontLoaded && haveConsoleFont) SetConsoleFont(tty, consoleFont);
