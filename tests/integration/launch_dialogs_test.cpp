@@ -101,3 +101,16 @@ TEST_F(DialogTest, AtMostSixSavedGames) {
   ASSERT_EQ(games.size(), 6u);
   EXPECT_EQ(games[5].slot, 5);
 }
+
+// A save DOOM did not finish (shorter than its description) or a name without a slot digit is
+// no saved game to offer: it is left out instead of ending QX or giving a slot DOOM lacks.
+TEST_F(DialogTest, DamagedOrMisnamedSavesAreLeftOut) {
+  Save("C:\\DOOM2\\DOOMSAV2.DSG", "kept");
+  MakeFile("C:\\DOOM2\\DOOMSAV4.DSG", "short");
+  MakeFile("C:\\DOOM2\\DOOMSAV5.DSG", "");
+  Save("C:\\DOOM2\\DOOMSAVX.DSG", "no slot digit");
+  std::vector<launch::SavedGame> games = launch::FindSavedGames();
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].slot, 2);
+  EXPECT_EQ(games[0].description, "kept");
+}
