@@ -27,10 +27,24 @@ constexpr int PieceLength = 59;
 constexpr int BannerColumn = 19;
 constexpr uint8_t BannerAttr = 0x31;
 
+struct {
+  int col = 1, row = 1;
+  uint8_t start = 0, end = 0;
+} SavedCursor;
+
 }  // namespace
 
-void SaveScreen() { ui::SaveBox(1, 1, 80, 25, ScreenSave.data()); }
-void RestoreScreen() { ui::RestoreBox(1, 1, 80, 25, ScreenSave.data()); }
+void SaveScreen() {
+  ui::SaveBox(1, 1, 80, 25, ScreenSave.data());
+  platform::video().GetCursor(SavedCursor.col, SavedCursor.row);
+  platform::video().GetCursorShape(SavedCursor.start, SavedCursor.end);
+}
+
+void RestoreScreen() {
+  ui::RestoreBox(1, 1, 80, 25, ScreenSave.data());
+  platform::video().SetCursor(SavedCursor.col, SavedCursor.row);
+  platform::video().SetCursorShape(SavedCursor.start, SavedCursor.end);
+}
 
 void LaunchBanner(const std::string& title, const std::string& text) {
   ui::OpenImageWindow(1, 1, 80, 11, screens::LaunchBannerImage, screens::LaunchBannerImageLength, false);

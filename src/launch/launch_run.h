@@ -8,7 +8,9 @@
 
 namespace launch {
 
-// One full 80 x 25 screen of (character, attribute) cells.
+// One full 80 x 25 screen of (character, attribute) cells. The cursor's place and shape are
+// kept with it: a run resets the video mode, and a screen that is not redrawn afterwards (F1
+// comes back to any screen) must show its cursor as before.
 extern std::array<uint8_t, 4000> ScreenSave;
 void SaveScreen();
 void RestoreScreen();
