@@ -2,6 +2,7 @@
 #include "config/doom_cfg.h"
 #include "integration/launch_support.h"
 #include "launch/saved_games.h"
+#include "wad/convert.h"
 #include "wad/randomizer.h"
 
 namespace {
@@ -113,4 +114,18 @@ TEST_F(DialogTest, DamagedOrMisnamedSavesAreLeftOut) {
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].slot, 2);
   EXPECT_EQ(games[0].description, "kept");
+}
+
+// A DOOM level in a DOOM 2 game: the build asks for the conversion script in the file picker
+// (in the current directory, listed scripts only) instead of launching without the PWAD.
+TEST_F(DialogTest, TheConversionScriptIsChosenInTheFilePicker) {
+  MakeFile("C:\\QX\\DOOM1TO2.DCS", "~~WALL_TEXTURES\r\nSTARTAN3 = STARTAN2\r\n");
+  m.PushKey(13, 28);  // the first listed script is the file name: on to "O K"
+  m.PushKey(13, 28);
+  std::string path;
+  EXPECT_EQ(wad::LoadConversionScript(path), wad::ScriptLoad::Loaded);
+  EXPECT_EQ(path, "C:\\QX\\DOOM1TO2.DCS");
+  EXPECT_EQ(wad::Conversion.WallCount, 1);
+  m.PushKey(27, 1);
+  EXPECT_EQ(wad::LoadConversionScript(path), wad::ScriptLoad::NotChosen);
 }
