@@ -36,8 +36,9 @@ class FullScreenConsole {
   int x1_, y1_, x2_, y2_;
 };
 
-// Makes a directory and its drive current; a failure ends the program through the run time's
-// input/output check.
+// Makes a directory and its drive current: the DOS error, or 0. MakeCurrent ends the program
+// through the run time's input/output check on a failure.
+int TryMakeCurrent(const std::string& dir);
 void MakeCurrent(const std::string& dir);
 
 // The game's directory of the current player: DoomDir for DOOM, Doom2Dir for DOOM 2.

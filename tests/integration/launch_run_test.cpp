@@ -63,6 +63,23 @@ TEST_F(RunTest, AGameThatCannotRunIsReportedThenTheScreenComesBack) {
   EXPECT_EQ(CurrentDir(), "C:\\QX");
 }
 
+// A game directory that is gone (a configuration that names a removed directory) is reported
+// like a game that cannot start, instead of ending QX.
+TEST_F(RunTest, AMissingGameDirectoryIsReported) {
+  config::ConfigRec.Doom2Dir = "C:\\GONE";
+  EXPECT_THROW(launch::PlayGame(), platform::sim::OutOfInput);  // the report waits for its key
+  EXPECT_EQ(Text(1), "QX Error!  Could not execute \"DOOM2.EXE\"");
+  EXPECT_EQ(Text(3), "Probable cause :  DOS Error :03");
+  EXPECT_TRUE(m.execCalls.empty());
+  const auto before = Memory();
+  m.PushKey('a');  // typed ahead: dropped by the report
+  m.PushKey(' ');  // the report's key
+  launch::PlayGame();
+  EXPECT_EQ(m.PendingInput(), 0u);
+  EXPECT_EQ(CurrentDir(), "C:\\QX");
+  EXPECT_TRUE(Changed(before, Memory()).empty());
+}
+
 TEST_F(RunTest, ErrorReportCauses) {
   const std::pair<uint16_t, std::string> cases[] = {
       {0x0101, " there was no place to swap QX out of memory."},
