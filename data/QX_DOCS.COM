@@ -14,15 +14,55 @@ text=$(mktemp "${TMPDIR:-/tmp}/qxdocs.XXXXXX") || exit 2
 set -- $(stty size)
 rows=${1:-25}
 cols=${2:-80}
-# Paragraphs and list items are filled to the width; headings, tables, code and blank lines
-# stay as they are.
-awk '
-function flush() { if (buf != "") print buf; buf = ""; item = 0 }
-/^$/ || /^(#|[|]|    |```)/ { flush(); print; next }
-/^([-*] |[0-9]+[.] )/ { flush(); buf = $0; item = 1; next }
-item && /^ +[^ ]/ { sub(/^ +/, ""); buf = buf " " $0; next }
-{ buf = buf == "" ? $0 : buf " " $0 }
-END { flush() }' "$file" | fold -s -w "$cols" > "$text"
+# Reflows Markdown for a terminal of `cols` columns: the lines of a paragraph or a list item are
+# joined and wrapped at word boundaries (the later lines of a list item under its text); headings,
+# tables, code and blank lines stay as they are, cut only where wider than the screen.
+LC_ALL=C awk -v cols="$cols" '
+function width(s) { gsub(/[\200-\277]/, "", s); return length(s) }
+function flush(   n, i, w, line, lw, ww) {
+  if (para == "") return
+  n = split(para, words, " ")
+  line = lead; lw = width(lead)
+  for (i = 1; i <= n; i++) {
+    w = words[i]; ww = width(w)
+    if (lw > width(hang) && lw + 1 + ww > cols && line != lead) {
+      print line; line = hang; lw = width(hang)
+    }
+    if (line == lead || line == hang) { line = line w; lw += ww }
+    else { line = line " " w; lw += 1 + ww }
+  }
+  print line
+  para = ""
+}
+# A line kept as it stands is cut, where wider than the screen, at its last blank that fits
+# (else at the edge of the screen, never inside a character).
+function verbatim(s,   cut, i) {
+  while (width(s) > cols) {
+    cut = cols
+    while (cut > 1 && substr(s, cut + 1, 1) ~ /[\200-\277]/) cut--
+    for (i = cut + 1; i > 1 && substr(s, i, 1) != " "; i--) ;
+    if (i > 1) cut = i
+    print substr(s, 1, cut)
+    s = substr(s, cut + 1)
+  }
+  print s
+}
+/^```/ { flush(); fenced = !fenced; verbatim($0); next }
+fenced || /^(    |\t)/ || /^[ ]*\|/ || /^#/ || /^[ \t]*$/ { flush(); verbatim($0); next }
+{
+  text = $0
+  if (match(text, /^[ ]*([-*+]|[0-9]+[.)]) +/)) {
+    flush()
+    lead = substr(text, 1, RLENGTH); hang = sprintf("%*s", RLENGTH, "")
+    text = substr(text, RLENGTH + 1)
+  } else if (para == "") {
+    match(text, /^[ ]*/); lead = substr(text, 1, RLENGTH); hang = lead
+    text = substr(text, RLENGTH + 1)
+  } else sub(/^[ ]+/, "", text)
+  para = para == "" ? text : para " " text
+}
+END { flush() }
+' "$file" > "$text"
 total=$(wc -l < "$text")
 page=$((rows - 1))
 last=$((total - page + 1))
@@ -58,8 +98,7 @@ while :; do
   [ "$top" -gt "$last" ] && top=$last
   [ "$top" -lt 1 ] && top=1
   printf '\033[H\033[2J'
-  # No newline after the page's last line: it would scroll the first one away.
-  sed -n "${top},$((top + page - 1))p" "$text" | awk 'NR > 1 { printf "\n" } { printf "%s", $0 }'
+  sed -n "${top},$((top + page - 1))p" "$text"
   bottom=$((top + page - 1))
   [ "$bottom" -gt "$total" ] && bottom=$total
   printf '\033[%d;1H\033[7m %s  %d-%d of %d  Up Down PgUp PgDn Home End  Esc: back to QX \033[0m' \

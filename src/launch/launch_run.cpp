@@ -28,10 +28,24 @@ constexpr int PieceLength = 59;
 constexpr int BannerColumn = 19;
 constexpr uint8_t BannerAttr = 0x31;
 
+struct {
+  int col = 1, row = 1;
+  uint8_t start = 0, end = 0;
+} SavedCursor;
+
 }  // namespace
 
-void SaveScreen() { ui::SaveBox(1, 1, 80, 25, ScreenSave.data()); }
-void RestoreScreen() { ui::RestoreBox(1, 1, 80, 25, ScreenSave.data()); }
+void SaveScreen() {
+  ui::SaveBox(1, 1, 80, 25, ScreenSave.data());
+  platform::video().GetCursor(SavedCursor.col, SavedCursor.row);
+  platform::video().GetCursorShape(SavedCursor.start, SavedCursor.end);
+}
+
+void RestoreScreen() {
+  ui::RestoreBox(1, 1, 80, 25, ScreenSave.data());
+  platform::video().SetCursor(SavedCursor.col, SavedCursor.row);
+  platform::video().SetCursorShape(SavedCursor.start, SavedCursor.end);
+}
 
 void LaunchBanner(const std::string& title, const std::string& text) {
   ui::OpenImageWindow(1, 1, 80, 11, screens::LaunchBannerImage, screens::LaunchBannerImageLength, false);
@@ -67,13 +81,17 @@ void ReinstallMouse(bool installed) {
   if (installed) ui::MouseInstall();
 }
 
-void MakeCurrent(const std::string& dir) {
+int TryMakeCurrent(const std::string& dir) {
   auto& dos = platform::dos();
   if (dir.size() >= 2 && dir[1] == ':') {
     int drive = std::toupper(static_cast<unsigned char>(dir[0])) - 'A';
-    if (int e = dos.SetCurrentDrive(drive); e != 0) rtl::RuntimeError(e, dir);
+    if (int e = dos.SetCurrentDrive(drive); e != 0) return e;
   }
-  if (int e = dos.ChangeDir(dir); e != 0) rtl::RuntimeError(e, dir);
+  return dos.ChangeDir(dir);
+}
+
+void MakeCurrent(const std::string& dir) {
+  if (int e = TryMakeCurrent(dir); e != 0) rtl::RuntimeError(e, dir);
 }
 
 std::string GameDir() {
@@ -102,10 +120,15 @@ void RunLaunch(const std::string& program, const std::string& title, const std::
   bool mouse = RemoveMouse();
   CommandLine = (CommandLine + switches).substr(0, MaxCommandLine);
   config::ResetVideoMode();
-  MakeCurrent(GameDir());
-  LaunchBanner(title, CommandLine);
-  uint16_t code = ExecProgram(ProgramToRun(program, newEnvironment), CommandLine, SwapModeOf(config::ConfigRec.SwapTo),
-                              swap::NeedAll, newEnvironment, shell::SwapFilePath);
+  // A game directory that is gone is reported as the run's DOS error, not by ending QX.
+  uint16_t code = 0;
+  if (int e = TryMakeCurrent(GameDir()); e != 0) {
+    code = uint16_t(0x300 | e);
+  } else {
+    LaunchBanner(title, CommandLine);
+    code = ExecProgram(ProgramToRun(program, newEnvironment), CommandLine, SwapModeOf(config::ConfigRec.SwapTo), swap::NeedAll, newEnvironment,
+                       shell::SwapFilePath);
+  }
   MakeCurrent(shell::ProgramDir);
   if (code >= result::FirstFailure) RunErrorReport(program, code);
   ui::FadeOut();

@@ -8,7 +8,9 @@
 
 namespace launch {
 
-// One full 80 x 25 screen of (character, attribute) cells.
+// One full 80 x 25 screen of (character, attribute) cells. The cursor's place and shape are
+// kept with it: a run resets the video mode, and a screen that is not redrawn afterwards (F1
+// comes back to any screen) must show its cursor as before.
 extern std::array<uint8_t, 4000> ScreenSave;
 void SaveScreen();
 void RestoreScreen();
@@ -34,8 +36,9 @@ class FullScreenConsole {
   int x1_, y1_, x2_, y2_;
 };
 
-// Makes a directory and its drive current; a failure ends the program through the run time's
-// input/output check.
+// Makes a directory and its drive current: the DOS error, or 0. MakeCurrent ends the program
+// through the run time's input/output check on a failure.
+int TryMakeCurrent(const std::string& dir);
 void MakeCurrent(const std::string& dir);
 
 // The game's directory of the current player: DoomDir for DOOM, Doom2Dir for DOOM 2.

@@ -1,6 +1,7 @@
 #include "launch/saved_games.h"
 
 #include <array>
+#include <optional>
 
 #include "config/config_rec.h"
 #include "config/doom_cfg.h"
@@ -33,12 +34,17 @@ void DrawButtonsAtRest() {
   for (int b = Load; b <= DoNotLoad; ++b) ui::DrawButtonIn(Buttons[b]);
 }
 
-std::string ReadDescription(const std::string& path) {
+// The description, or nothing when the file cannot be read that far (a save cut short).
+std::optional<std::string> ReadDescription(const std::string& path) {
   std::array<char, DescriptionSize> bytes{};
+  rtl::IoCheckOff unchecked;
   rtl::File f;
-  rtl::Reset(f, path, 1, platform::OpenMode::Read);
-  rtl::Read(f, bytes.data(), DescriptionSize);
+  if (rtl::Reset(f, path, 1, platform::OpenMode::Read) != 0) return std::nullopt;
+  uint32_t done = 0;
+  const int error = rtl::Read(f, bytes.data(), DescriptionSize, &done);
   rtl::Close(f);
+  rtl::IoResult();
+  if (error != 0 || done < DescriptionSize) return std::nullopt;
   std::string text(bytes.data(), DescriptionSize);
   return text.substr(0, text.find('\0'));
 }
@@ -104,10 +110,10 @@ std::vector<SavedGame> FindSavedGames() {
   auto& dos = platform::dos();
   for (int e = dos.FindFirst(ui::JoinPath(dir, "DOOMSAV?.DSG"), platform::fattr::AnyFile, search);
        e == 0 && games.size() < MaxEntries; e = dos.FindNext(search)) {
-    SavedGame g;
-    g.slot = uint8_t(search.Name()[7] - '0');
-    g.description = ReadDescription(ui::JoinPath(dir, search.Name()));
-    games.push_back(g);
+    const std::string name = search.Name();
+    if (name[7] < '0' || name[7] > '9') continue;  // no slot DOOM could load
+    std::optional<std::string> description = ReadDescription(ui::JoinPath(dir, name));
+    if (description) games.push_back({uint8_t(name[7] - '0'), *description});
   }
   return games;
 }

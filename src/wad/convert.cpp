@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "config/file_picker.h"
 #include "platform/rtl.h"
 #include "wad/progress.h"
 #include "wad/randomizer.h"
@@ -13,7 +14,9 @@ ConversionTables Conversion;
 
 namespace {
 
-std::string NoPicker() { return {}; }
+std::string PickScript() {
+  return config::PickFile("Select a DOOM CONVERSION SCRIPT", "", "DCS", true, false);
+}
 
 constexpr uint32_t SidedefSize = 30;
 
@@ -58,7 +61,7 @@ int16_t GetI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8)));
 
 }  // namespace
 
-std::string (*ChooseConversionScript)() = NoPicker;
+std::string (*ChooseConversionScript)() = PickScript;
 
 int16_t ScriptNumber(const std::string& text) {
   size_t i = 0;

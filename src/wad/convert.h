@@ -23,8 +23,8 @@ struct ConversionTables {
 };
 extern ConversionTables Conversion;
 
-// Where the script comes from: a DOS path, or "" when the user picks none. The file picker
-// serves it; until then it declines.
+// Where the script comes from: a DOS path, or "" when the user picks none. The file picker,
+// in the current directory, unless a test puts its own choice here.
 extern std::string (*ChooseConversionScript)();
 
 enum class ScriptLoad { Loaded, NotChosen, Unreadable };

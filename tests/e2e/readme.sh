@@ -21,7 +21,7 @@ second=$(echo "$screen" | sed -n 4p)
 [ "$(echo "$screen" | sed -n 1p)" = "# QX for Linux" ] || qx_fail "the README's first line is not on row 1"
 case $first in "QX is a full-screen"*) ;; *) qx_fail "the README does not start its text on row 3" ;; esac
 [ "${#first}" -ge 60 ] && [ "${#second}" -ge 60 ] || qx_fail "the README's first paragraph is not filled"
-echo "$screen" | awk 'length > 80 { exit 1 }' || qx_fail "a README line is wider than the terminal"
+[ "$(echo "$screen" | LC_ALL=C.UTF-8 wc -L)" -le 80 ] || qx_fail "a README line is wider than the terminal"
 
 qx_keys readme q
 qx_wait_text readme "┤ MENU ├"

@@ -2,6 +2,7 @@
 #include "config/doom_cfg.h"
 #include "integration/launch_support.h"
 #include "launch/saved_games.h"
+#include "wad/convert.h"
 #include "wad/randomizer.h"
 
 namespace {
@@ -100,4 +101,31 @@ TEST_F(DialogTest, AtMostSixSavedGames) {
   std::vector<launch::SavedGame> games = launch::FindSavedGames();
   ASSERT_EQ(games.size(), 6u);
   EXPECT_EQ(games[5].slot, 5);
+}
+
+// A save DOOM did not finish (shorter than its description) or a name without a slot digit is
+// no saved game to offer: it is left out instead of ending QX or giving a slot DOOM lacks.
+TEST_F(DialogTest, DamagedOrMisnamedSavesAreLeftOut) {
+  Save("C:\\DOOM2\\DOOMSAV2.DSG", "kept");
+  MakeFile("C:\\DOOM2\\DOOMSAV4.DSG", "short");
+  MakeFile("C:\\DOOM2\\DOOMSAV5.DSG", "");
+  Save("C:\\DOOM2\\DOOMSAVX.DSG", "no slot digit");
+  std::vector<launch::SavedGame> games = launch::FindSavedGames();
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].slot, 2);
+  EXPECT_EQ(games[0].description, "kept");
+}
+
+// A DOOM level in a DOOM 2 game: the build asks for the conversion script in the file picker
+// (in the current directory, listed scripts only) instead of launching without the PWAD.
+TEST_F(DialogTest, TheConversionScriptIsChosenInTheFilePicker) {
+  MakeFile("C:\\QX\\DOOM1TO2.DCS", "~~WALL_TEXTURES\r\nSTARTAN3 = STARTAN2\r\n");
+  m.PushKey(13, 28);  // the first listed script is the file name: on to "O K"
+  m.PushKey(13, 28);
+  std::string path;
+  EXPECT_EQ(wad::LoadConversionScript(path), wad::ScriptLoad::Loaded);
+  EXPECT_EQ(path, "C:\\QX\\DOOM1TO2.DCS");
+  EXPECT_EQ(wad::Conversion.WallCount, 1);
+  m.PushKey(27, 1);
+  EXPECT_EQ(wad::LoadConversionScript(path), wad::ScriptLoad::NotChosen);
 }

@@ -5,6 +5,7 @@
 #include "launch/launch_run.h"
 #include "launch/multiplayer.h"
 #include "launch/play.h"
+#include "ui/cursor.h"
 #include "ui/draw.h"
 
 namespace {
@@ -60,6 +61,23 @@ TEST_F(RunTest, AGameThatCannotRunIsReportedThenTheScreenComesBack) {
   EXPECT_EQ(m.PendingInput(), 0u);
   EXPECT_TRUE(Changed(before, Memory()).empty());
   EXPECT_EQ(CurrentDir(), "C:\\QX");
+}
+
+// A game directory that is gone (a configuration that names a removed directory) is reported
+// like a game that cannot start, instead of ending QX.
+TEST_F(RunTest, AMissingGameDirectoryIsReported) {
+  config::ConfigRec.Doom2Dir = "C:\\GONE";
+  EXPECT_THROW(launch::PlayGame(), platform::sim::OutOfInput);  // the report waits for its key
+  EXPECT_EQ(Text(1), "QX Error!  Could not execute \"DOOM2.EXE\"");
+  EXPECT_EQ(Text(3), "Probable cause :  DOS Error :03");
+  EXPECT_TRUE(m.execCalls.empty());
+  const auto before = Memory();
+  m.PushKey('a');  // typed ahead: dropped by the report
+  m.PushKey(' ');  // the report's key
+  launch::PlayGame();
+  EXPECT_EQ(m.PendingInput(), 0u);
+  EXPECT_EQ(CurrentDir(), "C:\\QX");
+  EXPECT_TRUE(Changed(before, Memory()).empty());
 }
 
 TEST_F(RunTest, ErrorReportCauses) {
@@ -278,4 +296,27 @@ TEST_F(RunTest, F1RunsTheDocumentationAndComesBack) {
   ASSERT_EQ(m.execCalls.size(), 1u);
   EXPECT_EQ(m.execCalls[0].program, "C:\\QX\\QX_DOCS.COM");
   EXPECT_TRUE(Changed(before, Memory()).empty());
+}
+
+// A run resets the video mode, which shows the cursor at the top left; the screen that called
+// the program gets its cursor back as it was (F1 comes back to any screen, with no redraw).
+TEST_F(RunTest, TheCursorComesBackAsItWasAfterARun) {
+  MakeFile("C:\\QX\\QX_DOCS.COM");
+  MakeFile("C:\\QX\\README.COM");
+  void (*const runs[])() = {launch::ShowDocs, launch::ShowReadme, launch::DosShell};
+  for (auto run : runs) {
+    ui::GotoCell(41, 23);
+    ui::CursorOff();
+    uint8_t start = 0, end = 0;
+    m.video().GetCursorShape(start, end);
+    run();
+    int col = 0, row = 0;
+    m.video().GetCursor(col, row);
+    uint8_t startAfter = 0, endAfter = 0;
+    m.video().GetCursorShape(startAfter, endAfter);
+    EXPECT_EQ(col, 41);
+    EXPECT_EQ(row, 23);
+    EXPECT_EQ(startAfter, start) << "the cursor is hidden again";
+    EXPECT_EQ(endAfter, end);
+  }
 }

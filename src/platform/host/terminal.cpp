@@ -356,6 +356,7 @@ struct Terminal::Impl {
     if (!started || !suspended) return;
     suspended = false;
     emergency.fd = tty;
+    tcflush(tty, TCIFLUSH);  // what was typed for the child and left unread is not ours
     TakeTerminal();
     Present();
   }
