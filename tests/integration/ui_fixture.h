@@ -25,6 +25,7 @@ class UiTest : public ::testing::Test {
     if (options.mouse && ui::MouseReset()) ui::MouseInstall();
     ui::HotkeyTable.clear();
     ui::UpperCaseInput = false;
+    ui::DocumentationProc = [] {};  // a start-up earlier in the process may have installed the guide
     config::ConfigRec = config::ConfigRecord{};
   }
   ~UiTest() override {
