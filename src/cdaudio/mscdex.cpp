@@ -4,6 +4,7 @@
 
 #include "platform/cdrom.h"
 #include "platform/machine.h"
+#include "platform/record.h"
 #include "ui/draw.h"
 #include "ui/window.h"
 
@@ -39,11 +40,9 @@ std::array<uint8_t, 26> IoctlHeader{};
 std::array<uint8_t, 22> AudioHeader{};
 std::array<uint8_t, 130> ControlBlock{};
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16; }
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
+using record::Get16;
+using record::Get32;
+using record::Put32;
 
 uint16_t Send(uint8_t* header, uint8_t* transfer) {
   platform::Current().cdrom().SendRequest(CdDrive.FirstDrive, header, transfer);

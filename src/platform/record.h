@@ -9,6 +9,20 @@
 
 namespace record {
 
+// Little-endian fields in place, for records edited inside a buffer (THINGS, request headers).
+inline uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline int16_t GetI16(const uint8_t* p) { return int16_t(Get16(p)); }
+inline uint32_t Get32(const uint8_t* p) { return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16; }
+inline void Put16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+inline void PutI16(uint8_t* p, int16_t v) { Put16(p, uint16_t(v)); }
+inline void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, uint16_t(v));
+  Put16(p + 2, uint16_t(v >> 16));
+}
+
 class Writer {
  public:
   explicit Writer(std::vector<uint8_t>& out) : out_(out) {}

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "config/file_picker.h"
+#include "platform/record.h"
 #include "platform/rtl.h"
 #include "wad/progress.h"
 #include "wad/randomizer.h"
@@ -57,7 +58,7 @@ void ResetTables() {
   Conversion.FloorCount = 0;
 }
 
-int16_t GetI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+using record::GetI16;
 
 }  // namespace
 
@@ -143,9 +144,7 @@ void TranslateThings(uint8_t* things, uint32_t n) {
     uint8_t* type = things + r * ThingSize + 6;
     int16_t t = GetI16(type);
     if (t < 1 || t > MaxThingType || Conversion.ThingMap[t] == -1) continue;
-    uint16_t v = uint16_t(Conversion.ThingMap[t]);
-    type[0] = uint8_t(v);
-    type[1] = uint8_t(v >> 8);
+    record::Put16(type, uint16_t(Conversion.ThingMap[t]));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/config_rec.h"
 #include "config/message_box.h"
+#include "platform/record.h"
 #include "wad/progress.h"
 
 namespace wad {
@@ -72,11 +73,8 @@ namespace {
 
 uint32_t state = 0;
 
-int16_t GetI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-void PutI16(uint8_t* p, int16_t v) {
-  p[0] = uint8_t(uint16_t(v));
-  p[1] = uint8_t(uint16_t(v) >> 8);
-}
+using record::GetI16;
+using record::PutI16;
 
 // The class types as a table by type, looked up once per thing.
 constexpr int MaxClassType = 4095;

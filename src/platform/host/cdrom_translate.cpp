@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/record.h"
+
 namespace platform::host {
 
 namespace {
@@ -29,17 +31,9 @@ constexpr uint32_t NoDisc = 0x0800;
 // Red Book 00:02:00, where HSG sector 0 lies.
 constexpr uint32_t HsgOrigin = 150;
 
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, uint16_t(v));
-  Put16(p + 2, uint16_t(v >> 16));
-}
+using record::Get32;
+using record::Put16;
+using record::Put32;
 
 uint8_t Bcd(uint8_t v) { return uint8_t((v / 10) << 4 | v % 10); }
 
