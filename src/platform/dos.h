@@ -94,6 +94,11 @@ class Dos {
   // does not move), go to `to` at its position, which moves past them. `done` is the count
   // copied: fewer at the end of `from`, or when the disk is full.
   virtual int Copy(int from, uint32_t fromPos, int to, uint32_t count, uint32_t& done) = 0;
+  // Disk room for bytes `position` .. `position + count` of a file being written, taken in
+  // one piece ahead of the writes and copies that fill it; the size does not change, and room
+  // left unfilled is given back at Close. Only a hint: where the disk cannot reserve, the
+  // writes find their room as they go, and a full disk still shows there.
+  virtual int Reserve(int handle, uint32_t position, uint32_t count) = 0;
   virtual int Seek(int handle, uint32_t position) = 0;
   virtual int Tell(int handle, uint32_t& position) = 0;
   virtual int FileSize(int handle, uint32_t& size) = 0;

@@ -131,6 +131,11 @@ int Copy(File& from, uint32_t fromRecord, File& to, uint32_t count, uint32_t* do
   return 0;
 }
 
+int Reserve(File& f, uint32_t fromRecord, uint32_t count) {
+  if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
+  return Check(dos().Reserve(f.handle, fromRecord * f.recSize, count * f.recSize), f.name);
+}
+
 int Seek(File& f, uint32_t record) {
   if (!IsOpen(f)) return Fail(FileNotOpen, f.name);
   return Check(dos().Seek(f.handle, record * f.recSize), f.name);

@@ -57,6 +57,9 @@ int Write(File& f, const void* buffer, uint32_t count, uint32_t* done = nullptr)
 // without `done`; with it the count copied is returned. A full disk is always a disk write
 // error, as for Write.
 int Copy(File& from, uint32_t fromRecord, File& to, uint32_t count, uint32_t* done = nullptr);
+// Disk room for records `fromRecord` .. `fromRecord + count` of a file being written, taken
+// ahead of the writes (a hint: the file and its size do not change).
+int Reserve(File& f, uint32_t fromRecord, uint32_t count);
 int Seek(File& f, uint32_t record);
 int FilePos(File& f, uint32_t& record);
 int FileSize(File& f, uint32_t& records);

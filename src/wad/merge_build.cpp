@@ -1,6 +1,7 @@
 #include "wad/merge_build.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "config/config_rec.h"
 #include "ui/input.h"
@@ -168,6 +169,40 @@ void CopyLump(DirEntry entry, uint32_t chunk, ChunkWork work, int slot) {
   AddDirEntry(entry);
 }
 
+// A level with an edited lump comes into memory in a few reads, is edited there chunk by
+// chunk as the transfer buffer would have passed it, and goes out in one write: a level is
+// ten lumps, most of them small, and one large transfer costs far less than twenty. A level
+// larger than this is passed lump by lump.
+constexpr int64_t LevelImageMax = 8 << 20;
+
+bool EditsLevel(int slot) {
+  return std::any_of(std::begin(LumpRules), std::end(LumpRules),
+                     [&](const LumpRule& r) { return Edited(r.work, slot); });
+}
+
+void CopyLevelInMemory(const std::array<DirEntry, 10>& lumps, int64_t size, int slot) {
+  static std::vector<uint8_t> image;
+  image.resize(size_t(size));
+  std::array<uint32_t, 10> got{};
+  ReadSourceLumps(lumps.data(), 10, image.data(), got.data());
+  uint32_t at = 0;
+  for (size_t k = 0; k < lumps.size(); ++k) {
+    const LumpRule& rule = LumpRules[k];
+    ShowProgress(1, rule.caption, ProgressValue());
+    if (!Edited(rule.work, slot)) {
+      if (got[k] > 0) ShowChunk(rule.work);
+    } else {
+      for (uint32_t done = 0; done < got[k]; done += rule.chunk) {
+        ShowChunk(rule.work);
+        EditChunk(rule.work, image.data() + at + done, std::min(rule.chunk, got[k] - done), slot);
+      }
+    }
+    AddDirEntry(DirEntry{BytesWritten() + int32_t(at), int32_t(got[k]), lumps[k].Name});
+    at += got[k];
+  }
+  WriteMerged(image.data(), at);
+}
+
 // The level's ten lumps as the source lists them; false when the directory or the file
 // cannot hold them (a damaged WAD), so the level counts as absent.
 bool ReadLevelEntries(int32_t marker, std::array<DirEntry, 10>& lumps) {
@@ -195,8 +230,13 @@ bool ExtractLevel(const std::string& path, int srcEpisode, int srcMap, int slot)
     Refuse(TooLarge);
     return false;
   }
+  ReserveMerged(budgetUsed);
   ShowProgress(1, "Extracting DESC...", ProgressValue());
   AddDirEntry(DirEntry{BytesWritten(), 0, LumpName(TargetLevelName(slot))});
+  if (EditsLevel(slot) && budgetUsed <= LevelImageMax) {
+    CopyLevelInMemory(lumps, budgetUsed, slot);
+    return true;
+  }
   for (size_t k = 0; k < lumps.size(); ++k) {
     ShowProgress(1, LumpRules[k].caption, ProgressValue());
     CopyLump(lumps[k], LumpRules[k].chunk, LumpRules[k].work, slot);
@@ -215,6 +255,7 @@ void ExtractMusGfx(const std::string& path, int slot) {
     if (DirectoryFull()) return Refuse(TooManyLumps);
     if (!Spend(e)) return Refuse(ShownPath(path), OverBudget);
     if (!MergedRoomFor(e.Size, 1)) return Refuse(TooLarge);
+    ReserveMerged(e.Size);
     CopyLump(e, 65000, ChunkWork::None, slot);
   }
 }

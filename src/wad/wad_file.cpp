@@ -96,6 +96,7 @@ struct MergedWad {
   uint32_t runBytes = 0;
   int runFirst = 0;
   int32_t runStart = 0;
+  int64_t reservedEnd = 0;  // the disk room taken so far ends here
 };
 MergedWad merged;
 
@@ -298,6 +299,32 @@ uint32_t ReadSource(uint8_t* buffer, uint32_t count) {
   return SourceReadSome(buffer, count);
 }
 
+void ReadSourceLumps(const DirEntry* lumps, int count, uint8_t* out, uint32_t* got) {
+  std::fill(got, got + count, 0u);
+  int first = 0;
+  uint32_t bytes = 0;
+  // The run of lumps from `first` up to `end`, which starts `bytes` before the next place.
+  auto readRun = [&](int end) {
+    if (bytes == 0) return;
+    uint32_t left = 0;
+    if (SourceSeek(uint32_t(lumps[first].Offset))) left = ReadSource(out, bytes);
+    for (int k = first; k < end; ++k) {
+      got[k] = std::min(uint32_t(std::max(lumps[k].Size, 0)), left);
+      left -= got[k];
+    }
+    out += bytes;
+    bytes = 0;
+  };
+  for (int k = 0; k < count; ++k) {
+    uint32_t size = uint32_t(std::max(lumps[k].Size, 0));
+    if (size > 0 && bytes > 0 && int64_t(lumps[k].Offset) != int64_t(lumps[first].Offset) + bytes)
+      readRun(k);
+    if (bytes == 0) first = k;
+    bytes += size;
+  }
+  readRun(count);
+}
+
 bool IsLevelLumpName(const std::string& name) {
   static const char* const prefixes[] = {"MAP",      "THINGS", "LINEDEFS", "SIDEDEFS",
                                          "VERTEXES", "SEGS",   "SSECTORS", "SECTORS",
@@ -351,6 +378,16 @@ bool DirectoryFull() { return merged.entryCount >= MaxDirEntries; }
 bool MergedRoomFor(int64_t bytes, int entries) {
   int64_t directory = int64_t(merged.entryCount + entries) * DirEntrySize;
   return int64_t(merged.bytesWritten) + bytes + directory <= MaxMergedSize;
+}
+
+// Room is taken in steps that grow with the file, so that a build of many levels asks a few
+// times, not once per level; what the end of the build leaves over is given back at Close.
+void ReserveMerged(int64_t bytes) {
+  int64_t need = merged.bytesWritten + bytes;
+  if (need <= merged.reservedEnd) return;
+  int64_t end = std::min(std::max(need, 2 * merged.reservedEnd), MaxMergedSize);
+  rtl::Reserve(merged.file, uint32_t(merged.reservedEnd), uint32_t(end - merged.reservedEnd));
+  merged.reservedEnd = end;
 }
 
 void WriteMerged(const uint8_t* data, uint32_t count) {

@@ -65,6 +65,10 @@ bool LumpInSource(const DirEntry& entry);
 // `buffer`: the count read, 0 at the end of the file.
 void SeekSource(int32_t offset);
 uint32_t ReadSource(uint8_t* buffer, uint32_t count);
+// Reads the bytes of `count` lumps (each inside the source) one after another into `out`, in
+// one read for each run of lumps that follow each other in the source; got[k] is the count
+// of lump k's bytes that arrived, fewer when the source ends early or cannot be read.
+void ReadSourceLumps(const DirEntry* lumps, int count, uint8_t* out, uint32_t* got);
 
 bool IsLevelLumpName(const std::string& name);
 
@@ -87,6 +91,8 @@ inline constexpr int64_t MaxMergedSize = INT32_MAX;
 // True when `bytes` more lump data and `entries` more entries keep the finished file
 // within MaxMergedSize.
 bool MergedRoomFor(int64_t bytes, int entries);
+// Takes disk room ahead for the next `bytes` of lump data, before their copies and writes.
+void ReserveMerged(int64_t bytes);
 void WriteMerged(const uint8_t* data, uint32_t count);
 int32_t BytesWritten();
 int MergedEntryCount();

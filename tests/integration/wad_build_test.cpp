@@ -259,6 +259,42 @@ TEST_F(BuildTest, SameSeedAndSettingsBuildIdenticalWads) {
   EXPECT_EQ(w.count, 3 * 11);  // the three levels the IWAD has, in shuffled slots
 }
 
+// A level small enough to be edited in memory and one too large for that (passed lump by
+// lump through the transfer buffer) give the same edited THINGS and SECTORS, chunk
+// boundaries included, and their other lumps unchanged.
+TEST_F(BuildTest, LevelsEditedInMemoryOrPassedThroughMatch) {
+  LevelSpec spec;
+  spec.things.clear();
+  for (int t = 0; t < 6000; ++t)  // two chunks of THINGS
+    spec.things.push_back({int16_t(t % 3 == 0 ? 2011 : t % 3 == 1 ? 3004 : 2035), 0});
+  spec.sectors.assign(7000, Sector{});  // three chunks of SECTORS
+  wad::RandomizerSettings& s = in.Settings;
+  s.RandomItems = s.RandomLights = s.RandomLightFx = s.RandomFloors = true;
+  for (size_t i = 0; i < s.RandomWeights.size(); ++i) s.RandomWeights[i] = wad::ObjectClasses[i].Default;
+  auto build = [&](size_t otherSize) {
+    spec.otherSize = otherSize;
+    WriteDosFile("C:\\DOOM2\\DOOM2.WAD", MakeWad(Level("MAP01", spec), "IWAD"));
+    wad::SeedRandom(7);
+    machine.PushKey(9, 15);  // "What to Randomize??": Randomize All Missions
+    machine.PushKey(13, 28);
+    Wad w = Build("C:\\QX\\RANDOM.WAD");
+    EXPECT_EQ(w.count, 11);
+    return w;
+  };
+  Wad small = build(40);
+  Wad large = build(1200000);  // seven lumps of 1.2 MB: above what a level may hold in memory
+  ASSERT_EQ(small.count, 11);
+  ASSERT_EQ(large.count, 11);
+  for (int k : {1, 8}) {
+    EXPECT_EQ(large.Data(size_t(k)), small.Data(size_t(k))) << kLevelLumps[size_t(k - 1)];
+    EXPECT_EQ(large.entries[size_t(k)].size, small.entries[size_t(k)].size);
+  }
+  EXPECT_NE(small.Data(1), Things(spec.things));
+  EXPECT_NE(small.Data(8), Sectors(spec.sectors));
+  EXPECT_EQ(large.Data(9), Filler(1200000, uint8_t(spec.seed * 16 + 8)));
+  EXPECT_EQ(small.Data(9), Filler(40, uint8_t(spec.seed * 16 + 8)));
+}
+
 // A damaged PWAD never steers reads outside the file: its levels count as absent and a
 // lump beyond the end is left out; the merged WAD stays sound.
 TEST_F(BuildTest, DamagedPwadsLoseTheirBrokenParts) {

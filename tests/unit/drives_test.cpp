@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/host/file_copy.h"
+#include "platform/host/file_transfer.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -374,6 +374,32 @@ TEST_F(Drives, CopyMovesBytesBetweenFiles) {
   dos_->Close(in);
   dos_->Close(out);
   EXPECT_EQ(Get(c_ / "qx" / "DST.BIN"), "ab5678901");
+}
+
+// Room taken ahead changes neither the size nor the bytes, and what the writes did not fill
+// is given back when the file closes.
+TEST_F(Drives, ReservedRoomIsGivenBackAtClose) {
+  int h = -1, in = -1;
+  ASSERT_EQ(dos_->Create("R.BIN", h), 0);
+  uint32_t done = 0, size = 99;
+  ASSERT_EQ(dos_->Write(h, "abc", 3, done), 0);
+  EXPECT_EQ(dos_->Reserve(h, 3, 4 << 20), 0);
+  EXPECT_EQ(dos_->FileSize(h, size), 0);
+  EXPECT_EQ(size, 3u);
+  struct stat st {};
+  ASSERT_EQ(::stat((c_ / "qx" / "R.BIN").c_str(), &st), 0);
+  bool reserved = st.st_blocks >= (4 << 20) / 512;  // where the file system can
+  ASSERT_EQ(dos_->Write(h, "defg", 4, done), 0);
+  ASSERT_EQ(dos_->Open("R.BIN", OpenMode::Read, in), 0);
+  EXPECT_EQ(dos_->Reserve(in, 0, 10), doserr::AccessDenied);
+  EXPECT_EQ(dos_->Reserve(99, 0, 10), doserr::InvalidHandle);
+  dos_->Close(in);
+  EXPECT_EQ(dos_->Close(h), 0);
+  EXPECT_EQ(Get(c_ / "qx" / "R.BIN"), "abcdefg");
+  ASSERT_EQ(::stat((c_ / "qx" / "R.BIN").c_str(), &st), 0);
+  if (reserved) {
+    EXPECT_LE(st.st_blocks, 64);
+  }
 }
 
 // Where the kernel does not copy (here a target opened for appending, which it refuses),

@@ -198,6 +198,46 @@ TEST_F(WadFileTest, UnchangedLumpsAreCopiedTogetherAndCutToWhatArrived) {
   }
 }
 
+// Lumps come into memory one after another, a read for each run that follows on in the
+// source; a lump that ends the file early gives what arrived and the lumps after it nothing.
+TEST_F(WadFileTest, SourceLumpsReadIntoMemoryInOrder) {
+  // A (100 bytes at 12), B (50 at 112), C empty, D (30 at 162), the directory, E (20 at 256).
+  Bytes wad = MakeWad({{"A", Filler(100, 1)}, {"B", Filler(50, 2)}, {"C", {}}, {"D", Filler(30, 3)}});
+  ASSERT_EQ(wad.size(), 256u);
+  Bytes tail = Filler(20, 4);
+  wad.insert(wad.end(), tail.begin(), tail.end());
+  struct Case {
+    const char* name;
+    std::vector<wad::DirEntry> lumps;
+    off_t sourceSize;  // cut after the open
+    std::vector<uint32_t> got;
+  };
+  const Case cases[] = {
+      {"in place", {{12, 100, "A"}, {112, 50, "B"}, {999, 0, "C"}, {162, 30, "D"}}, 276, {100, 50, 0, 30}},
+      {"a gap and one lump twice", {{256, 20, "E"}, {12, 100, "A"}, {12, 100, "A"}}, 276, {20, 100, 100}},
+      {"cut inside B", {{12, 100, "A"}, {112, 50, "B"}, {162, 30, "D"}, {256, 20, "E"}}, 132, {100, 20, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    WriteDosFile("C:\\W\\A.WAD", wad);
+    ASSERT_TRUE(wad::openwad("C:\\W\\A.WAD"));
+    ASSERT_EQ(truncate(machine.HostFile("C:\\W\\A.WAD").c_str(), c.sourceSize), 0);
+    uint32_t total = 0;
+    for (const wad::DirEntry& e : c.lumps) total += uint32_t(e.Size);
+    Bytes out(total, 0xEE);
+    std::vector<uint32_t> got(c.lumps.size(), 77);
+    wad::ReadSourceLumps(c.lumps.data(), int(c.lumps.size()), out.data(), got.data());
+    EXPECT_EQ(got, c.got) << c.name;
+    size_t at = 0;
+    for (size_t k = 0; k < c.lumps.size(); ++k) {
+      const wad::DirEntry& e = c.lumps[k];
+      Bytes want(wad.begin() + e.Offset * (e.Size > 0), wad.begin() + e.Offset * (e.Size > 0) + got[k]);
+      EXPECT_EQ(Bytes(out.begin() + long(at), out.begin() + long(at + got[k])), want) << c.name << " " << k;
+      at += size_t(e.Size);
+    }
+    wad::CloseSourceWad();
+  }
+}
+
 // The same path again keeps the source open as it stands: a file deleted meanwhile is still
 // read through it; closing lets it go.
 TEST_F(WadFileTest, SamePathKeepsTheSourceOpen) {

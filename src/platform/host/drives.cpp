@@ -1,6 +1,6 @@
 #include "platform/host/drives.h"
 #include "platform/host/dos_names.h"
-#include "platform/host/file_copy.h"
+#include "platform/host/file_transfer.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -246,6 +246,7 @@ struct OpenFile {
   // A replacement: the new file, the file it takes the place of, and whether that exists.
   std::string tempPath, finalPath;
   bool replaces = false;
+  bool reserved = false;  // room was taken ahead: what is left past the end goes at Close
 };
 
 struct Drive {
@@ -534,6 +535,14 @@ int DriveDos::Copy(int from, uint32_t fromPos, int to, uint32_t count, uint32_t&
   return CopyFileBytes(in->fd, off_t(fromPos), out->fd, count, done);
 }
 
+int DriveDos::Reserve(int handle, uint32_t position, uint32_t count) {
+  OpenFile* f = impl_->FileAt(handle);
+  if (!f) return doserr::InvalidHandle;
+  if (f->mode == OpenMode::Read) return doserr::AccessDenied;
+  if (ReserveBytes(f->fd, off_t(position), count)) f->reserved = true;
+  return doserr::None;
+}
+
 int DriveDos::Seek(int handle, uint32_t position) {
   OpenFile* f = impl_->FileAt(handle);
   if (!f) return doserr::InvalidHandle;
@@ -580,6 +589,7 @@ int DriveDos::Close(int handle) {
   OpenFile* f = impl_->FileAt(handle);
   if (!f) return doserr::InvalidHandle;
   if (!f->tempPath.empty()) return FinishReplacement(handle, false);
+  if (f->reserved) ReleaseReserve(f->fd);
   int r = ::close(f->fd);
   int err = errno;
   impl_->files.erase(handle);
@@ -662,6 +672,7 @@ int DriveDos::FinishReplacement(int handle, bool keep) {
   const OpenFile file = *f;
   impl_->files.erase(handle);
   int e = doserr::None;
+  if (file.reserved) ReleaseReserve(file.fd);
   if (keep && ::fsync(file.fd) != 0 && errno != EINVAL) e = doserr::WriteFault;
   if (::close(file.fd) != 0 && errno != EINTR && e == doserr::None) e = doserr::WriteFault;
   if (keep && e == doserr::None) {

@@ -48,6 +48,7 @@ class DriveDos : public Dos {
   int Read(int handle, void* buffer, uint32_t count, uint32_t& done) override;
   int Write(int handle, const void* buffer, uint32_t count, uint32_t& done) override;
   int Copy(int from, uint32_t fromPos, int to, uint32_t count, uint32_t& done) override;
+  int Reserve(int handle, uint32_t position, uint32_t count) override;
   int Seek(int handle, uint32_t position) override;
   int Tell(int handle, uint32_t& position) override;
   int FileSize(int handle, uint32_t& size) override;

@@ -49,6 +49,9 @@ class FaultyDos : public Dos {
   }
   int Write(int handle, const void* buffer, uint32_t count, uint32_t& done) override;
   int Copy(int from, uint32_t fromPos, int to, uint32_t count, uint32_t& done) override;
+  int Reserve(int handle, uint32_t position, uint32_t count) override {
+    return drives_->Reserve(handle, position, count);
+  }
   int Seek(int handle, uint32_t position) override { return drives_->Seek(handle, position); }
   int Tell(int handle, uint32_t& position) override { return drives_->Tell(handle, position); }
   int FileSize(int handle, uint32_t& size) override { return drives_->FileSize(handle, size); }

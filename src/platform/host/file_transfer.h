@@ -1,4 +1,4 @@
-// File-to-file copies for the drive layer.
+// Bulk transfers for the drive layer: file-to-file copies, and disk room taken ahead of them.
 #pragma once
 
 #include <sys/types.h>
@@ -13,5 +13,12 @@ namespace platform::host {
 // the count that reached `out`; it stops short at the end of `in` and on a full disk. The
 // result is a DOS error: a read fault for `in`, a write fault for `out`.
 int CopyFileBytes(int in, off_t from, int out, uint32_t count, uint32_t& done);
+
+// Allocates the blocks of bytes `from` .. `from + count` of `fd` without changing its size
+// (fewer, larger allocations than the writes would make one by one); false where the file
+// system cannot, or the disk has no room, which the writes will then report.
+bool ReserveBytes(int fd, off_t from, uint32_t count);
+// Gives back the reserved blocks past the end of the file.
+void ReleaseReserve(int fd);
 
 }  // namespace platform::host

@@ -1,5 +1,7 @@
-#include "platform/host/file_copy.h"
+#include "platform/host/file_transfer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +49,21 @@ int CopyFileBytes(int in, off_t from, int out, uint32_t count, uint32_t& done) {
     done += uint32_t(n);
   }
   return CopyByReading(in, from, out, count, done);
+}
+
+bool ReserveBytes(int fd, off_t from, uint32_t count) {
+  int r;
+  do r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, from, off_t(count));
+  while (r != 0 && errno == EINTR);
+  if (r == 0) return true;
+  ReleaseReserve(fd);  // a full disk may have left part of the room taken, which the writes need
+  return false;
+}
+
+// Cutting the file at its own size frees the blocks beyond it.
+void ReleaseReserve(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) (void)::ftruncate(fd, st.st_size);
 }
 
 }  // namespace platform::host
