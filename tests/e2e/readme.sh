@@ -1,4 +1,4 @@
-# The README at the end of the first run, in the real viewer on 80 x 25: the text's paragraphs
+# The read-me at the end of the first run, in the real viewer on 80 x 25: the text's paragraphs
 # are filled to the terminal's width, not cut at its edge into a long and a short line each.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
@@ -18,8 +18,8 @@ qx_wait_text readme "QX: Read Me"
 screen=$(qx_capture readme)
 first=$(echo "$screen" | sed -n 3p)
 second=$(echo "$screen" | sed -n 4p)
-[ "$(echo "$screen" | sed -n 1p)" = "# QX for Linux" ] || qx_fail "the README's first line is not on row 1"
-case $first in "QX is a full-screen"*) ;; *) qx_fail "the README does not start its text on row 3" ;; esac
+[ "$(echo "$screen" | sed -n 1p)" = "# QX: Read Me" ] || qx_fail "the README's first line is not on row 1"
+case $first in "Welcome to QX, the shell"*) ;; *) qx_fail "the README does not start its text on row 3" ;; esac
 [ "${#first}" -ge 60 ] && [ "${#second}" -ge 60 ] || qx_fail "the README's first paragraph is not filled"
 [ "$(echo "$screen" | LC_ALL=C.UTF-8 wc -L)" -le 80 ] || qx_fail "a README line is wider than the terminal"
 
