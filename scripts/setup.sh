@@ -5,7 +5,7 @@
 qx_packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux console-data freedoom crispy-doom)
 # scripts/test adds these: the port the settings-file tests run, DOSBox for the DOS runner, and
 # clang's libFuzzer for the fuzz targets.
-qx_test_packages=(chocolate-doom dosbox clang libclang-rt-14-dev)
+qx_test_packages=(chocolate-doom dosbox clang libclang-rt-14-dev zsh fish)
 
 qx_install_missing() {
   local missing=()

@@ -1,12 +1,12 @@
 # The DOS shell (a right click on EXIT): the line says "type EXIT", and EXIT typed at the
-# user's shell prompt (sh and bash) brings the main screen back as it was.
+# user's shell prompt (sh, bash, zsh, fish) brings the main screen back as it was.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
 HOMEDIR=$QX_E2E_TMP/home
 mkdir -p "$HOMEDIR"
 qx_install_games "$HOMEDIR"
-for shell in /bin/sh /bin/bash; do
+for shell in /bin/sh /bin/bash /usr/bin/zsh /usr/bin/fish; do
   [ -x "$shell" ] || continue
   name=shell${shell##*/}
   qx_start "$name" "cd $HOMEDIR; env HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF= SHELL=$shell ${QX_BIN:?}"

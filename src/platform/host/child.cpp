@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/exit_alias.h"
+
 extern char** environ;
 
 namespace platform::host {
@@ -65,47 +67,6 @@ std::string UserShell() {
   const char* shell = std::getenv("SHELL");
   return shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
 }
-
-// EXIT, which the DOS shell's line asks for, ends the user's shell as it ends COMMAND.COM:
-// bash gets a start-up file that reads ~/.bashrc and then defines it, a shell that reads $ENV
-// (sh, dash, ksh) one that defines it, unless the user has an $ENV of their own. The file
-// lives while the shell runs; other shells start as they are ("exit" ends them).
-class ExitAlias {
- public:
-  explicit ExitAlias(std::vector<std::string>& args) {
-    const std::string base = args[0].substr(args[0].rfind('/') + 1);
-    const bool bash = base == "bash";
-    const bool envShell = (base == "sh" || base == "dash" || base == "ksh" || base == "mksh" || base == "ash") &&
-                          std::getenv("ENV") == nullptr;
-    if (!bash && !envShell) return;
-    const char* tmp = std::getenv("TMPDIR");
-    path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qxshell.XXXXXX";
-    const int fd = mkstemp(path_.data());
-    const std::string rc = std::string(bash ? "[ -r ~/.bashrc ] && . ~/.bashrc\n" : "") + "alias EXIT=exit\n";
-    if (fd < 0 || write(fd, rc.data(), rc.size()) != ssize_t(rc.size())) {
-      if (fd >= 0) close(fd), unlink(path_.c_str());
-      path_.clear();
-      return;
-    }
-    close(fd);
-    if (bash) {
-      args.insert(args.begin() + 1, {"--rcfile", path_});
-    } else {
-      setenv("ENV", path_.c_str(), 1);
-      env_ = true;
-    }
-  }
-  ~ExitAlias() {
-    if (env_) unsetenv("ENV");
-    if (!path_.empty()) unlink(path_.c_str());
-  }
-  ExitAlias(const ExitAlias&) = delete;
-  ExitAlias& operator=(const ExitAlias&) = delete;
-
- private:
-  std::string path_;
-  bool env_ = false;
-};
 
 // Opens the host file behind a redirection; -1 with the DOS error in `error`.
 int OpenRedirect(Dos& dos, const std::string& dosPath, int flags, int& error) {
