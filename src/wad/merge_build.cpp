@@ -52,6 +52,7 @@ struct BuildState {
   int currentEpisode = 1;
   // Why the build cannot go on; empty while it can. Shown when the build is abandoned.
   std::string refusal, refusalDetail;
+  std::vector<uint8_t> levelImage;  // a level edited in memory; its room serves the next
 };
 BuildState build;
 
@@ -181,7 +182,7 @@ bool EditsLevel(int slot) {
 }
 
 void CopyLevelInMemory(const std::array<DirEntry, 10>& lumps, int64_t size, int slot) {
-  static std::vector<uint8_t> image;
+  std::vector<uint8_t>& image = build.levelImage;
   image.resize(size_t(size));
   std::array<uint32_t, 10> got{};
   ReadSourceLumps(lumps.data(), 10, image.data(), got.data());
