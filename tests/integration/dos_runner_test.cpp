@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/host/child.h"
@@ -78,9 +79,12 @@ class DosRunnerTest : public ::testing::Test {
     fs::remove_all(base_, ec);
   }
   std::unique_ptr<ChildRunner> Runner(platform::host::DriveDos& dos, const std::string& command,
-                                      std::vector<platform::host::ProgramMap> programs = {}) {
+                                      std::vector<platform::host::ProgramMap> programs = {},
+                                      std::function<void()> beforeStart = {}) {
     auto runner = std::make_unique<ChildRunner>(dos, std::move(programs));
-    runner->UseDosRunner(DosRunner({command}, setup_.drives, {}));
+    DosRunner dosRunner({command}, setup_.drives, {});
+    dosRunner.BeforeStart(std::move(beforeStart));
+    runner->UseDosRunner(std::move(dosRunner));
     return runner;
   }
 
@@ -153,4 +157,18 @@ TEST_F(DosRunnerTest, RunsThatDoNotStart) {
   EXPECT_EQ(mapped->Run("C:\\TOOLS\\TAILCOM.COM", "", {}, result), platform::doserr::PathNotFound);
   ChildRunner none(dos, {});
   EXPECT_EQ(none.Run("C:\\TOOLS\\TAILCOM.COM", "", {}, result), platform::doserr::BadFormat);
+}
+
+// QX lets go of DOSBox's serial lines only for a run that starts: not for one refused before.
+TEST_F(DosRunnerTest, LinesAreLetGoJustBeforeDosBoxStarts) {
+  platform::host::DriveDos dos(setup_);
+  ASSERT_EQ(dos.ChangeDir("C:\\TOOLS"), 0);
+  int freed = 0;
+  auto runner = Runner(dos, "true", {}, [&] { ++freed; });  // "true" stands in for DOSBox
+  uint16_t result = 0;
+  EXPECT_EQ(runner->Run("C:\\TOOLS\\TAILCOM.COM", " a > b", {}, result), platform::doserr::InvalidFunction);
+  EXPECT_EQ(freed, 0);
+  EXPECT_EQ(runner->Run("C:\\TOOLS\\TAILCOM.COM", "", {}, result), 0);
+  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(result, 0x0100);  // ended without the program's result, as a closed window
 }

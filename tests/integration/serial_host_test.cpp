@@ -15,6 +15,7 @@
 #include <string>
 
 #include "comm/serial_port.h"
+#include "platform/host/dos_runner.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/modem_hayes.h"
 #include "platform/host/serial_host.h"
@@ -217,6 +218,45 @@ TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
   EXPECT_FALSE(caller.Status() & Dcd);
   EXPECT_TRUE(PumpUntil({&listener}, [&] { return !(listener.Status() & Dcd); }));
   EXPECT_NE(listener.TakeNotice().find("hung up"), std::string::npos);
+}
+
+// Before DOSBox starts, the listening line it is given is let go (the port is free for
+// DOSBox's null-modem); the next touch of the UART listens again, the registers as they were.
+// A soft modem that only calls out is kept.
+TEST(SerialLines, LinesThatDosBoxOpensAreLetGoAndTakenBack) {
+  std::string why;
+  const int probe = platform::host::ListenTcp("127.0.0.1:0", why);
+  ASSERT_GE(probe, 0) << why;
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+  const std::string port = std::to_string(ntohs(a.sin_port));
+  close(probe);
+  auto portFree = [&] {
+    const int fd = platform::host::ListenTcp("127.0.0.1:" + port, why);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+  };
+
+  platform::host::SerialConfig config;
+  config.ports[2] = "listen:127.0.0.1:" + port;
+  config.ports[3] = "modem";
+  SerialBus bus;
+  platform::host::ConnectLines(bus, config);
+  bus.Out(0x2F8 + 3, 0x1B);  // LCR: 8 data bits, 1 stop bit, even parity: attaches the line
+  ASSERT_TRUE(bus.Port(2)->attached());
+  bus.In(0x3E8 + 5);
+  ASSERT_TRUE(bus.Port(3)->attached());
+  EXPECT_FALSE(portFree());
+
+  platform::host::FreeLines(bus, config, platform::host::DosBoxOpensLine);
+  EXPECT_FALSE(bus.Port(2)->attached());
+  EXPECT_TRUE(bus.Port(3)->attached());
+  EXPECT_TRUE(portFree());
+
+  EXPECT_EQ(bus.In(0x2F8 + 3), 0x1B);
+  EXPECT_TRUE(bus.Port(2)->attached());
+  EXPECT_FALSE(portFree());
 }
 
 }  // namespace

@@ -137,21 +137,30 @@ TEST(DosRunner, RedirectionAndPathsThatCannotBeWritten) {
   refused(bad, platform::doserr::InvalidDrive);
 }
 
+// Each [serial] line as DOSBox's option, and whether DOSBox opens what QX holds for it (so
+// QX lets go first): everything DOSBox connects, listens on or opens but a modem that calls.
 TEST(DosRunner, SerialPortsMapToDosBoxSerialOptions) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", "disabled"},
-      {"tcp:game.example.org:2323", "nullmodem server:game.example.org port:2323"},
-      {"tcp:[::1]:5000", "nullmodem server:::1 port:5000"},
-      {"listen:2323", "nullmodem port:2323"},
-      {"listen:127.0.0.1:2323", "nullmodem port:2323"},  // DOSBox listens on every address
-      {"modem", "modem"},
-      {"modem 5000", "modem listenport:5000"},
-      {"modem 127.0.0.1:5000", "modem listenport:5000"},
-      {"/dev/ttyUSB0", "directserial realport:ttyUSB0"},
-      {"/dev/pts/3", "directserial realport:pts/3"},
-      {"/home/u/line", "disabled"},  // DOSBox opens lines under /dev only
+  struct Case {
+    std::string line, option;
+    bool opens;
   };
-  for (const auto& [line, option] : cases) EXPECT_EQ(platform::host::DosBoxSerial(line), option) << line;
+  const Case cases[] = {
+      {"", "disabled", false},
+      {"tcp:game.example.org:2323", "nullmodem server:game.example.org port:2323", true},
+      {"tcp:[::1]:5000", "nullmodem server:::1 port:5000", true},
+      {"listen:2323", "nullmodem port:2323", true},
+      {"listen:127.0.0.1:2323", "nullmodem port:2323", true},  // DOSBox listens on every address
+      {"modem", "modem", false},
+      {"modem 5000", "modem listenport:5000", true},
+      {"modem 127.0.0.1:5000", "modem listenport:5000", true},
+      {"/dev/ttyUSB0", "directserial realport:ttyUSB0", true},
+      {"/dev/pts/3", "directserial realport:pts/3", true},
+      {"/home/u/line", "disabled", false},  // DOSBox opens lines under /dev only
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::host::DosBoxSerial(c.line), c.option) << c.line;
+    EXPECT_EQ(platform::host::DosBoxOpensLine(c.line), c.opens) << c.line;
+  }
 
   DosRun run = SampleRun();
   run.serial[1] = "modem";

@@ -122,6 +122,9 @@ std::string DosBoxSerial(const std::string& line) {
   return "disabled";
 }
 
+// A soft modem that only calls out takes nothing DOSBox needs: its call, if any, stays up.
+bool DosBoxOpensLine(const std::string& line) { return line != "modem" && DosBoxSerial(line) != "disabled"; }
+
 int MakeDosBoxFiles(const DosRun& run, DosBoxFiles& files) {
   files = DosBoxFiles{};
   files.runDrive = RunDriveFor(run.drives);
@@ -212,6 +215,7 @@ int DosRunner::Run(Dos& dos, const std::string& host, const std::string& program
   args[0] = host;
   args.insert(args.end(), {"-noconsole", "-conf", conf});
   uint16_t status = 0;
+  if (beforeStart_) beforeStart_();
   if (int e = spawn(args, status); e != 0) return e;
   bool missing = false;
   if (ParseDosBoxResult(ReadFile(run.runDir + "/" + kDosBoxResult), result, missing)) return missing ? ProgramMissing : 0;

@@ -37,6 +37,9 @@ inline constexpr const char* kDosBoxResult = "QXRC.TXT";
 // The DOSBox serialN= value of a [serial] line ("disabled" for an empty one, or one DOSBox
 // cannot express).
 std::string DosBoxSerial(const std::string& line);
+// True when DOSBox opens what the [serial] line holds (the device, the port to listen on, the
+// far end to call), so QX must let go of it first.
+bool DosBoxOpensLine(const std::string& line);
 // The configuration and batch for one run; a DOS error when a drive, the program, the current
 // directory or the tail cannot be written for DOSBox without changing its meaning.
 int MakeDosBoxFiles(const DosRun& run, DosBoxFiles& files);
@@ -51,6 +54,8 @@ class DosRunner {
   DosRunner(std::vector<std::string> command, std::vector<DriveMap> drives, std::array<std::string, 5> serial);
 
   const std::vector<std::string>& command() const { return command_; }
+  // Runs just before DOSBox starts: QX lets go of the serial lines that DOSBox opens.
+  void BeforeStart(std::function<void()> hook) { beforeStart_ = std::move(hook); }
   // `host` is the runner's command with its host path; the rest as for Exec::Run.
   int Run(Dos& dos, const std::string& host, const std::string& program, const std::string& tail,
           const Redirection& redirect, const Spawn& spawn, uint16_t& result) const;
@@ -59,6 +64,7 @@ class DosRunner {
   std::vector<std::string> command_;
   std::vector<DriveMap> drives_;
   std::array<std::string, 5> serial_;
+  std::function<void()> beforeStart_;
 };
 
 }  // namespace platform::host

@@ -341,7 +341,11 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   Terminal& terminal = impl_->terminal;
   impl_->exec = std::make_unique<ChildRunner>(
       *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });
-  if (!config.runner.empty()) impl_->exec->UseDosRunner(DosRunner(SplitTail(config.runner), setup.drives, config.serial.ports));
+  if (!config.runner.empty()) {
+    DosRunner runner(SplitTail(config.runner), setup.drives, config.serial.ports);
+    runner.BeforeStart([this, serial = config.serial] { FreeLines(impl_->serial, serial, DosBoxOpensLine); });
+    impl_->exec->UseDosRunner(std::move(runner));
+  }
   // Started from a directory inside a drive, QX starts there, as DOS would.
   std::error_code ec;
   std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());

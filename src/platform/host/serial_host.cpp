@@ -42,4 +42,12 @@ void ConnectLines(SerialBus& bus, const SerialConfig& config) {
       bus.Connect(p, MakeLine(config.ports[size_t(p)], config.phonebook));
 }
 
+void FreeLines(SerialBus& bus, const SerialConfig& config, bool (*opensItself)(const std::string& value)) {
+  for (int p = 1; p <= 4; ++p) {
+    const std::string& value = config.ports[size_t(p)];
+    if (!value.empty() && LineValueError(value).empty() && opensItself(value))
+      bus.FreeLine(p, MakeLine(value, config.phonebook));
+  }
+}
+
 }  // namespace platform::host

@@ -24,5 +24,9 @@ struct SerialConfig {
 std::string LineValueError(const std::string& value);
 std::unique_ptr<LineBackend> MakeLine(const std::string& value, const Phonebook& phonebook);
 void ConnectLines(SerialBus& bus, const SerialConfig& config);
+// Lets go of the lines that `opensItself` says another program opens on its own (DOSBox's
+// serial ports), so that it finds the device or the port free; QX takes them again when its
+// driver next touches the port.
+void FreeLines(SerialBus& bus, const SerialConfig& config, bool (*opensItself)(const std::string& value));
 
 }  // namespace platform::host

@@ -35,6 +35,11 @@ bool Uart8250::Present() {
   return attached_;
 }
 
+void Uart8250::ReplaceLine(std::unique_ptr<LineBackend> line) {
+  line_ = std::move(line);
+  attached_ = false;
+}
+
 std::string Uart8250::TakeNotice() {
   std::string n = notice_.empty() ? line_->TakeNotice() : std::move(notice_);
   notice_.clear();
@@ -183,6 +188,10 @@ void SerialBus::Connect(int port, std::unique_ptr<LineBackend> line) {
   const size_t i = size_t(port - 1);
   ports_[i] = std::make_unique<Uart8250>(StandardBase[i], StandardIrq[i], std::move(line));
   biosTable_[i] = StandardBase[i];
+}
+
+void SerialBus::FreeLine(int port, std::unique_ptr<LineBackend> fresh) {
+  if (Uart8250* u = Port(port)) u->ReplaceLine(std::move(fresh));
 }
 
 Uart8250* SerialBus::Port(int port) {

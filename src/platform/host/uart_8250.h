@@ -67,6 +67,9 @@ class Uart8250 {
   void Pump();                 // line news into the registers
   bool Interrupting() const;   // OUT2 on and a cause pending
   LineBackend& line() { return *line_; }
+  // Lets the line go (its device or sockets closed with it) for `line`, attached at the next
+  // access; the registers stay as they are.
+  void ReplaceLine(std::unique_ptr<LineBackend> line);
   std::string TakeNotice();
 
  private:
@@ -96,6 +99,8 @@ class SerialBus : public Serial, public WaitSource {
  public:
   SerialBus();
   void Connect(int port, std::unique_ptr<LineBackend> line);
+  // The port's line is let go for `fresh` (see Uart8250::ReplaceLine); nothing without a port.
+  void FreeLine(int port, std::unique_ptr<LineBackend> fresh);
   Uart8250* Port(int port);
 
   uint16_t BiosComBase(int port) override;
