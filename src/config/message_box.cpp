@@ -67,8 +67,6 @@ void TwoLineMessageBox(const std::string& line1, const std::string& line2) {
   WaitAndClose();
 }
 
-void NotAvailableYet(const std::string& feature) { MessageBox(feature + " is not available yet."); }
-
 bool WarningDialog(const std::string& line1, const std::string& line2, const std::string& line3,
                    const std::string& line4) {
   if (ConfigRec.NoWarnings) return true;

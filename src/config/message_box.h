@@ -8,8 +8,6 @@ namespace config {
 
 void MessageBox(const std::string& text);  // up to 78 characters
 void TwoLineMessageBox(const std::string& line1, const std::string& line2);
-// What a button says while the part of the program behind it is not there yet.
-void NotAvailableYet(const std::string& feature);
 // True for "Just Do It, DAMN YOU!"; with NoWarnings on, true at once without showing anything.
 bool WarningDialog(const std::string& line1, const std::string& line2, const std::string& line3,
                    const std::string& line4);
