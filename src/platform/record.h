@@ -86,7 +86,6 @@ class Reader {
     for (size_t i = 0; i < n; ++i) b[i] = U8();
   }
   void Skip(size_t n) { for (size_t i = 0; i < n; ++i) U8(); }
-  size_t Pos() const { return pos_; }
   bool Short() const { return short_; }
 
  private:

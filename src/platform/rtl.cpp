@@ -156,10 +156,6 @@ int InRecords(File& f, uint32_t& records, DosCall call) {
 
 }  // namespace
 
-int FilePos(File& f, uint32_t& record) {
-  return InRecords(f, record, [&](uint32_t& pos) { return dos().Tell(f.handle, pos); });
-}
-
 int FileSize(File& f, uint32_t& records) {
   return InRecords(f, records, [&](uint32_t& size) { return dos().FileSize(f.handle, size); });
 }

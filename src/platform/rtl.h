@@ -61,7 +61,6 @@ int Copy(File& from, uint32_t fromRecord, File& to, uint32_t count, uint32_t* do
 // ahead of the writes (a hint: the file and its size do not change).
 int Reserve(File& f, uint32_t fromRecord, uint32_t count);
 int Seek(File& f, uint32_t record);
-int FilePos(File& f, uint32_t& record);
 int FileSize(File& f, uint32_t& records);
 int Truncate(File& f);
 int Commit(File& f);  // what was written reaches the disk

@@ -17,10 +17,4 @@ inline void StandardDac(int index, uint8_t& red, uint8_t& green, uint8_t& blue) 
   blue = level(0, 3);
 }
 
-// The DAC entry that text colour i (0..15) shows through the attribute controller.
-inline int TextColourDac(int colour) {
-  static constexpr int kMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  return kMap[colour & 15];
-}
-
 }  // namespace platform

@@ -382,9 +382,6 @@ DriveDos::~DriveDos() {
 
 std::string DriveDos::ProgramPath() { return impl_->setup.programPath; }
 std::vector<std::string> DriveDos::Arguments() { return impl_->setup.arguments; }
-void DriveDos::SetArguments(std::vector<std::string> arguments) {
-  impl_->setup.arguments = std::move(arguments);
-}
 
 // --- current drive and directory ---------------------------------------------------------
 

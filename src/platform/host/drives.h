@@ -71,9 +71,6 @@ class DriveDos : public Dos {
   // through the drive whose root is nearest; empty when it lies in no drive.
   std::string DosPathOf(const std::string& hostPath);
 
-  // Change the program's arguments (the host machine sets them from argv).
-  void SetArguments(std::vector<std::string> arguments);
-
  private:
   struct Impl;
   Impl* impl_;

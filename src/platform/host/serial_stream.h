@@ -26,7 +26,6 @@ class LineStream {
   bool CanWrite() const { return open() && out_.size() < kOutLimit; }
   void Write(uint8_t byte);
   bool Read(uint8_t& byte);
-  bool HasInput() const { return !in_.empty(); }
   // Reads what is there and writes what is queued; false once the other side is gone.
   bool Pump();
   void Watch(std::vector<pollfd>& fds) const;

@@ -30,7 +30,6 @@ class SimCdDrive : public host::CdDevice {
   void PutOnTray(SimDisc disc);  // the tray stands open with the disc on it
   void Remove();                 // the disc is taken away; the tray stays as it is
   bool TrayOpen() const { return trayOpen_; }
-  bool HasDisc() const { return hasDisc_; }
   int OpenFailure = 0;        // errno that opening the device gives; 0 opens
   std::vector<host::CdIoctl> Calls;  // every call run, as it was asked
   // Absolute frame where the play stands now, and the audio status as the kernel reports it.

@@ -55,9 +55,8 @@ class SimVideo : public Video {
   void LoadFont(const uint8_t* glyphs, int height) override {
     if (glyphs != nullptr && height > 0 && height <= MaxFontHeight) font_.assign(glyphs, glyphs + 256 * height);
   }
-  void Present() override { ++presents_; }
+  void Present() override {}
 
-  int presents_ = 0;
   std::vector<uint8_t> font_;  // the glyphs of the font loaded since the last mode set
 
  private:
@@ -421,7 +420,6 @@ std::vector<std::pair<int, int>> SimMachine::Tones() const { return impl_->speak
 std::string SimMachine::ScreenAtTone(size_t index) const {
   return index < impl_->speaker.screens.size() ? impl_->speaker.screens[index] : std::string();
 }
-int SimMachine::PresentCount() const { return impl_->video.presents_; }
 std::vector<uint8_t> SimMachine::LoadedFont() const { return impl_->video.font_; }
 
 }  // namespace platform::sim

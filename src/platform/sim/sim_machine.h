@@ -90,7 +90,6 @@ class SimMachine : public Machine {
   SimCdDrive& CdDrive();             // the drive of SimOptions::cdAudioDrive
   std::vector<std::pair<int, int>> Tones() const;  // (frequency, ms) played
   std::string ScreenAtTone(size_t index) const;    // the screen shown when that tone sounded
-  int PresentCount() const;
   // The glyphs of the user font loaded since the last mode set (256 x height bytes), or none.
   std::vector<uint8_t> LoadedFont() const;
 
