@@ -241,7 +241,7 @@ TEST_F(Viewer, LongLinesAreCutInto78s) {
   m.PushScan(End);  // no key of the viewer's
   View("WIDE.TXT");
   EXPECT_EQ(Line(0), std::string(78, 'a'));
-  EXPECT_EQ(m.Char(80, 6), 0x1E);  // the line-up mark stays
+  EXPECT_EQ(m.Char(80, 6), 0x18);  // the line-up mark (↑) stays
   EXPECT_EQ(Line(2), std::string(44, 'a'));
   EXPECT_EQ(Line(3), std::string(78, 'b'));
   EXPECT_EQ(Line(4), std::string(78, 'b'));
