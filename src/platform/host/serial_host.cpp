@@ -36,18 +36,27 @@ std::unique_ptr<LineBackend> MakeLine(const std::string& value, const Phonebook&
   return std::make_unique<TtyLine>(value);
 }
 
+namespace {
+
+// Each port with a usable [serial] line: fn(port, value).
+template <typename Fn>
+void ForEachLine(const SerialConfig& config, Fn fn) {
+  for (int p = 1; p <= 4; ++p) {
+    const std::string& value = config.ports[size_t(p)];
+    if (!value.empty() && LineValueError(value).empty()) fn(p, value);
+  }
+}
+
+}  // namespace
+
 void ConnectLines(SerialBus& bus, const SerialConfig& config) {
-  for (int p = 1; p <= 4; ++p)
-    if (!config.ports[size_t(p)].empty() && LineValueError(config.ports[size_t(p)]).empty())
-      bus.Connect(p, MakeLine(config.ports[size_t(p)], config.phonebook));
+  ForEachLine(config, [&](int p, const std::string& value) { bus.Connect(p, MakeLine(value, config.phonebook)); });
 }
 
 void FreeLines(SerialBus& bus, const SerialConfig& config, bool (*opensItself)(const std::string& value)) {
-  for (int p = 1; p <= 4; ++p) {
-    const std::string& value = config.ports[size_t(p)];
-    if (!value.empty() && LineValueError(value).empty() && opensItself(value))
-      bus.FreeLine(p, MakeLine(value, config.phonebook));
-  }
+  ForEachLine(config, [&](int p, const std::string& value) {
+    if (opensItself(value)) bus.FreeLine(p, MakeLine(value, config.phonebook));
+  });
 }
 
 }  // namespace platform::host
