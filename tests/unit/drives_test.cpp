@@ -26,6 +26,20 @@ void Put(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
+// Runs `op` with files limited to `bytes`: writes past it fail as on a full disk (EFBIG).
+int WithFileSizeLimit(rlim_t bytes, const std::function<int()>& op) {
+  auto old = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &small);
+  int result = op();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old);
+  return result;
+}
+
 std::string Get(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -320,17 +334,9 @@ TEST_F(Drives, HandlesAreReusedFromFive) {
 TEST_F(Drives, FullDiskGivesAShortWrite) {
   int h = -1;
   ASSERT_EQ(dos_->Create("BIG.DAT", h), 0);
-  auto old = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 100;
-  setrlimit(RLIMIT_FSIZE, &small);
   std::string data(200, 'x');
   uint32_t done = 0;
-  int error = dos_->Write(h, data.data(), 200, done);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old);
+  int error = WithFileSizeLimit(100, [&] { return dos_->Write(h, data.data(), 200, done); });
   EXPECT_EQ(error, 0);
   EXPECT_EQ(done, 100u);
   dos_->Close(h);
@@ -360,15 +366,7 @@ TEST_F(Drives, CopyMovesBytesBetweenFiles) {
   EXPECT_EQ(dos_->Copy(out, 0, in, 1, done), doserr::AccessDenied);  // into a file read only
   EXPECT_EQ(dos_->Copy(in, 0, 99, 1, done), doserr::InvalidHandle);
 
-  auto old = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 9;
-  setrlimit(RLIMIT_FSIZE, &small);
-  int error = dos_->Copy(in, 0, out, 10, done);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old);
+  int error = WithFileSizeLimit(9, [&] { return dos_->Copy(in, 0, out, 10, done); });
   EXPECT_EQ(error, 0);
   EXPECT_EQ(done, 2u);
   dos_->Close(in);

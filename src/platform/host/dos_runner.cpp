@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/host/serial_stream.h"
+#include "platform/host/temp_dir.h"
 
 namespace platform::host {
 
@@ -192,8 +193,7 @@ int DosRunner::Run(Dos& dos, const std::string& host, const std::string& program
   for (const std::string* path : {&run.program, &run.currentDir, &run.redirect.input, &run.redirect.output})
     if (!SameNamesInDosBox(dos, *path)) return doserr::PathNotFound;
 
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qx-dosbox-XXXXXX";
+  std::string base = TempDir() + "/qx-dosbox-XXXXXX";
   if (mkdtemp(base.data()) == nullptr) return doserr::AccessDenied;
   struct Cleanup {
     std::string dir;

@@ -5,14 +5,11 @@
 
 #include <cstdlib>
 
+#include "platform/host/temp_dir.h"
+
 namespace platform::host {
 
 namespace {
-
-std::string TempDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-}
 
 bool WriteAll(int fd, const std::string& text) {
   return write(fd, text.data(), text.size()) == ssize_t(text.size());
