@@ -1,5 +1,6 @@
 #include "launch/build_launch.h"
 
+#include <functional>
 #include <vector>
 
 #include "config/config_rec.h"
@@ -17,6 +18,7 @@ namespace launch {
 
 std::string CommandLine;
 bool PrayToGod = false;
+std::string MergedWad;
 
 namespace {
 
@@ -45,13 +47,8 @@ std::string ExtraParameters(const players::PlayerRec& p) {
   return c.Doom2Params + (config::Doom2OnCd() ? " -cdrom" : "");
 }
 
-}  // namespace
-
-void BuildLaunch() {
-  players::PlayerRec& p = players::CurrentPlayer;
-  CommandLine.clear();
-  players::PutPlayer(players::CurrentIndex);
-  if (SeedWanted(p) && !SeedDialog(p.RandomSeed)) return;
+// Everything after the seed: the switches, the questions, the merged WAD and QXRESP.LST.
+void ComposeLaunch(players::PlayerRec& p, const std::function<std::string()>& buildWad) {
   wad::SeedRandom(p.RandomSeed);
   if (p.RandomLevels) p.StartLevel = 1;
 
@@ -94,7 +91,7 @@ void BuildLaunch() {
     warp.clear();
   }
 
-  std::string merged = wad::BuildMergedWad(wad::CurrentBuildInput(p.LevelSlots, p.Episode, PrayToGod));
+  std::string merged = buildWad();
   if (merged == wad::BadRand) return;
 
   std::vector<std::string> lines = {"-config " + ui::JoinPath(shell::ProgramDir, "QXDOOM.CFG")};
@@ -109,6 +106,25 @@ void BuildLaunch() {
   WriteResponseFile(lines);
 
   CommandLine = ("@" + ui::JoinPath(shell::ProgramDir, "QXRESP.LST ") + ExtraParameters(p)).substr(0, MaxCommandLine);
+  MergedWad = merged;
+}
+
+}  // namespace
+
+void BuildLaunch() {
+  players::PlayerRec& p = players::CurrentPlayer;
+  CommandLine.clear();
+  MergedWad.clear();
+  players::PutPlayer(players::CurrentIndex);
+  if (SeedWanted(p) && !SeedDialog(p.RandomSeed)) return;
+  ComposeLaunch(p, [&p] { return wad::BuildMergedWad(wad::CurrentBuildInput(p.LevelSlots, p.Episode, PrayToGod)); });
+}
+
+void BuildOfferedLaunch(players::PlayerRec p, const std::function<std::string()>& buildWad) {
+  CommandLine.clear();
+  MergedWad.clear();
+  players::PutPlayer(players::CurrentIndex);
+  ComposeLaunch(p, buildWad);
 }
 
 }  // namespace launch

@@ -102,15 +102,17 @@ std::string GameProgram() { return players::CurrentPlayer.Game == 1 ? "DOOM.EXE"
 
 namespace {
 
+std::string GamePath() { return platform::dos().FullPath(ui::JoinPath(GameDir(), GameProgram())); }
+
 // A driver starts the game of its directory; where that game is a source port, the port is run
 // with the driver's command line and plays the net game itself.
 std::string ProgramToRun(const std::string& program, bool driver) {
-  if (!driver) return program;
-  const std::string game = platform::dos().FullPath(ui::JoinPath(GameDir(), GameProgram()));
-  return platform::Current().exec().MappingOf(game) == platform::ProgramKind::Engine ? game : program;
+  return driver && GameIsPort() ? GamePath() : program;
 }
 
 }  // namespace
+
+bool GameIsPort() { return platform::Current().exec().MappingOf(GamePath()) == platform::ProgramKind::Engine; }
 
 void RunLaunch(const std::string& program, const std::string& title, const std::string& switches,
                bool newEnvironment) {

@@ -46,6 +46,8 @@ std::string GameDir();
 
 // The game's program of the current player: DOOM.EXE or DOOM2.EXE.
 std::string GameProgram();
+// Whether that program is a source port, which plays a driver's net game itself.
+bool GameIsPort();
 
 // Runs the game or a driver from the game's directory with CommandLine followed by
 // `switches`, and brings the shell back: the common tail of "Just Play" and the multiplayer

@@ -4,6 +4,7 @@
 #include "config/message_box.h"
 #include "launch/build_launch.h"
 #include "launch/launch_run.h"
+#include "launch/offered_game.h"
 #include "players/player_files.h"
 #include "screens/manual_dial.h"
 #include "screens/network_setup.h"
@@ -41,10 +42,11 @@ std::string NetworkSwitches(int players) {
   return s;
 }
 
-// BuildLaunch and, unless it was abandoned, the serial driver's run.
-void SerialGame(const std::string& switches) {
-  BuildLaunch();
+// The serial driver's run of the launch built, unless it was abandoned. A game this machine
+// may host is offered to the joining QX while it runs.
+void RunSerial(const std::string& switches, bool hosts) {
   if (CommandLine.empty()) return;
+  if (hosts) OfferHostedGame();
   RunLaunch(config::ConfigRec.SerialDriver, SerialTitle, SerialSwitches() + switches, true);
 }
 
@@ -151,17 +153,30 @@ void DialGame() {
   std::string number = players::CurrentKey.DataPhone;
   if (number.empty()) number = ManualDialDialog();
   if (number.empty()) return;
-  SerialGame(" -dial " + config::ConfigRec.DialPrefix + number);
+  const std::string address = config::ConfigRec.DialPrefix + number;
+  // A port dials a QX that may offer its game: the host's game, or the player's own as before.
+  const OfferTaken offer = GameIsPort() ? TakeOffer(address) : OfferTaken::None;
+  if (offer == OfferTaken::Refused) return;
+  if (offer == OfferTaken::None) BuildLaunch();
+  RunSerial(" -dial " + address, false);
 }
 
-void AnswerGame() { SerialGame(" -answer"); }
-void NullModemGame() { SerialGame(" -null"); }
+void AnswerGame() {
+  BuildLaunch();
+  RunSerial(" -answer", true);
+}
+
+void NullModemGame() {
+  BuildLaunch();
+  RunSerial(" -null", false);
+}
 
 void NetworkGame() {
   int choice = NetworkSetupDialog();
   if (choice == NetCancel) return;
   BuildLaunch();
   if (CommandLine.empty()) return;
+  OfferHostedGame();
   RunLaunch(config::ConfigRec.NetDriver, NetTitle, NetworkSwitches(choice + 1), true);
 }
 

@@ -17,6 +17,10 @@ struct Redirection {
 // Run's answer when the program, or the host command it is mapped to, cannot be found.
 inline constexpr int ProgramMissing = -1;
 
+// What asking a far QX for the offer of its net game gave: nothing answered (no QX there, or
+// one that makes no offers), an offer, or more bytes than were asked for.
+enum class OfferFetch { None, Got, TooLong };
+
 // File: run as the file found. Host: a host command in its place. Engine: a DOOM source
 // port that needs no program file. Dos: the DOS program file through the DOS runner.
 enum class ProgramKind { File, Host, Engine, Dos };
@@ -34,6 +38,15 @@ class Exec {
   virtual ProgramKind MappingOf(const std::string& program) { (void)program; return ProgramKind::File; }
   // Why the last Run failed, when the machine can say more than its DOS error; else empty.
   virtual std::string FailureText() { return ""; }
+  // The text that the next Run offers on TCP, on the game's port number, for as long as it
+  // hosts a net game through a source port; any other run drops it.
+  virtual void OfferNetGame(const std::string& text) { (void)text; }
+  // Asks the QX at `address` (host or host:port, as Dial gives it to the port) for the offer of
+  // the net game it hosts: at most `limit` bytes of it.
+  virtual OfferFetch FetchNetOffer(const std::string& address, size_t limit, std::string& text) {
+    (void)address, (void)limit, text.clear();
+    return OfferFetch::None;
+  }
 };
 
 }  // namespace platform

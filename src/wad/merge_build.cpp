@@ -55,6 +55,7 @@ struct BuildState {
   std::vector<uint8_t> levelImage;  // a level edited in memory; its room serves the next
 };
 BuildState build;
+BuildInput lastInput;
 
 void Refuse(const std::string& line1, const std::string& line2 = "") {
   if (!build.refusal.empty()) return;  // the first reason is the one shown
@@ -350,12 +351,13 @@ std::string BuildMergedWad(const BuildInput& input) {
   if (s.Game != 1) s.Episode = 4;
   int levelSlots = LevelSlotCount(s.Game);
 
-  build.randomize = s.RandomLevels || s.RandomItems || s.RandomLights || s.RandomLightFx ||
-                    s.RandomFloors || s.PrayToGod;
+  build.randomize = Randomizes(s);
   SelectAllMissions();
-  if (build.randomize && !s.RandomLevels && !s.PrayToGod &&
-      !SelectMissions(s.Game, slots, input.MissionNames))
+  if (input.Missions) MissionSelected = *input.Missions;
+  else if (build.randomize && !s.RandomLevels && !s.PrayToGod && !SelectMissions(s.Game, slots, input.MissionNames))
     return BadRand;
+  BuildInput used = input;
+  used.Missions = MissionSelected;
 
   bool doBuild = false;
   int filled = 0;
@@ -367,8 +369,8 @@ std::string BuildMergedWad(const BuildInput& input) {
     if (i <= levelSlots && s.Game == 2 && slot.SrcEpisode < 4) build.convert = true;
   }
   if (build.convert) {
-    std::string script;
-    switch (LoadConversionScript(script)) {
+    std::string& script = used.Script;
+    switch (script.empty() ? LoadConversionScript(script) : ReadConversionScript(script) ? ScriptLoad::Loaded : ScriptLoad::Unreadable) {
       case ScriptLoad::NotChosen:
         return "";
       case ScriptLoad::Unreadable:
@@ -435,8 +437,12 @@ std::string BuildMergedWad(const BuildInput& input) {
   platform::Delay(100);
   FinishMergedWad();
   CloseProgressWindow();
+  if (!build.convert) used.Script.clear();
+  lastInput = used;
   return target;
 }
+
+const BuildInput& LastBuildInput() { return lastInput; }
 
 BuildInput CurrentBuildInput(const SlotTable& slots, int16_t episode, bool prayToGod) {
   const players::PlayerRec& p = players::CurrentPlayer;

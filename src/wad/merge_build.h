@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "players/player_rec.h"
@@ -18,11 +19,19 @@ struct BuildInput {
   SlotTable Slots;
   // Level names for the "What to Randomize??" list, one per level slot.
   std::array<std::string, MissionCount> MissionNames;
+  // Given by a net game's offer instead of asked: the missions to randomize, and the
+  // conversion script ("" asks for one).
+  std::optional<std::array<bool, MissionCount>> Missions;
+  std::string Script;
 };
 
 // The merged WAD's path, "" when there is nothing to merge (or no conversion script was
 // chosen), or BadRand.
 std::string BuildMergedWad(const BuildInput& input);
+
+// What the last build that wrote a merged WAD read: its input with the missions and the
+// conversion script it used, so that another machine can build the same WAD.
+const BuildInput& LastBuildInput();
 
 // The inputs of a build of the current player's slots.
 BuildInput CurrentBuildInput(const SlotTable& slots, int16_t episode, bool prayToGod);

@@ -208,6 +208,10 @@ void RandomizeSectors(const RandomizerSettings& s, uint8_t* sectors, uint32_t n,
 
 int LevelSlotCount(int16_t game) { return game == 1 ? 9 : 32; }
 
+bool Randomizes(const RandomizerSettings& s) {
+  return s.RandomLevels || s.RandomItems || s.RandomLights || s.RandomLightFx || s.RandomFloors || s.PrayToGod;
+}
+
 std::string IwadPath(int16_t game) {
   std::string path;
   config::GameDirFileOr2(game, game == 1 ? "DOOM.WAD" : "DOOM2.WAD", path);

@@ -38,6 +38,9 @@ struct RandomizerSettings {
   bool PrayToGod = false;
 };
 
+// Whether a build with these settings randomizes at all.
+bool Randomizes(const RandomizerSettings& s);
+
 // Generator: state := state * 134775813 + 1 (mod 2^32); Random(n) = state * n div 2^32.
 void SeedRandom(int16_t seed);  // sign-extended to 32 bits
 uint32_t RandomState();

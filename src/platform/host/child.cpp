@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/host/exit_alias.h"
 
@@ -201,9 +202,10 @@ int ChildRunner::Run(const std::string& program, const std::string& tail, const 
                      uint16_t& result) {
   result = 0;
   failure_.clear();
+  std::string offer = std::exchange(offer_, "");
   if (const ProgramMap* m = MapOf(program)) {
     if (m->kind == "dos") return RunDos(program, tail, redirect, result);
-    if (m->kind == "engine") return RunEngine(*m, program, tail, redirect, result);
+    if (m->kind == "engine") return RunEngine(*m, program, tail, std::move(offer), redirect, result);
     if (m->kind != "host") return doserr::BadFormat;
     std::vector<std::string> args = SplitTail(m->command);
     if (args.empty()) return doserr::BadFormat;

@@ -48,6 +48,8 @@ class ChildRunner : public Exec {
   void UseDosRunner(DosRunner runner) { dosRunner_ = std::move(runner); }
   ProgramKind MappingOf(const std::string& program) override;
   std::string FailureText() override;
+  void OfferNetGame(const std::string& text) override { offer_ = text; }
+  OfferFetch FetchNetOffer(const std::string& address, size_t limit, std::string& text) override;
 
  private:
   int Spawn(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result);
@@ -56,16 +58,17 @@ class ChildRunner : public Exec {
   int RunDos(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
   const ProgramMap* MapOf(const std::string& program);
   // A DOOM source port in the place of the DOS game (engine_run.cpp).
-  int RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail,
+  int RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail, std::string offer,
                 const Redirection& redirect, uint16_t& result);
-  int RunNetGame(std::vector<std::string> args, const NetGame& game, const Redirection& redirect,
-                 uint16_t& result);
+  int RunNetGame(std::vector<std::string> args, const NetGame& game, std::string offer,
+                 const Redirection& redirect, uint16_t& result);
 
   Dos& dos_;
   std::vector<ProgramMap> programs_;
   std::function<void()> handOver_, takeBack_;
   std::optional<DosRunner> dosRunner_;
   std::string failure_;
+  std::string offer_;  // for the next run that hosts a net game
 };
 
 }  // namespace platform::host

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/host/child.h"
+#include "platform/host/offer_line.h"
 
 namespace platform::host {
 
@@ -74,7 +76,7 @@ void RenameDemos(const EngineArgs& translated) {
 }  // namespace
 
 int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail,
-                           const Redirection& redirect, uint16_t& result) {
+                           std::string offer, const Redirection& redirect, uint16_t& result) {
   std::vector<std::string> args = SplitTail(map.command);
   if (args.empty()) return doserr::BadFormat;
   args[0] = FindHostCommand(args[0]);
@@ -111,18 +113,29 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
     failure_ = args[0].substr(args[0].rfind('/') + 1) + " has no chocolate-doom net game switches.";
     return doserr::BadFormat;
   }
-  return RunNetGame(std::move(args), net, redirect, result);
+  return RunNetGame(std::move(args), net, std::move(offer), redirect, result);
+}
+
+OfferFetch ChildRunner::FetchNetOffer(const std::string& address, size_t limit, std::string& text) {
+  return FetchOffer(address, limit, text);
 }
 
 // "Network": a short search joins a game on the local network; when the port finds none, this
-// machine hosts it, so that the first of the players to start is the host.
-int ChildRunner::RunNetGame(std::vector<std::string> args, const NetGame& game, const Redirection& redirect,
-                            uint16_t& result) {
+// machine hosts it, so that the first of the players to start is the host. A game hosted here
+// offers itself on TCP, on its own port number, while it runs.
+int ChildRunner::RunNetGame(std::vector<std::string> args, const NetGame& game, std::string offer,
+                            const Redirection& redirect, uint16_t& result) {
   auto with = [&args](const std::vector<std::string>& net) {
     std::vector<std::string> all = args;
     all.insert(all.end(), net.begin(), net.end());
     return all;
   };
+  auto host = [&] {
+    std::optional<OfferServer> server;
+    if (!offer.empty()) server.emplace(GamePortOf(game.port), offer);
+    return Spawn(with(NetSwitches(game, false)), redirect, result);
+  };
+  if (game.role == NetGame::Host) return host();
   if (game.role != NetGame::Meet) return Spawn(with(NetSwitches(game, false)), redirect, result);
 
   std::string dir;
@@ -139,7 +152,7 @@ int ChildRunner::RunNetGame(std::vector<std::string> args, const NetGame& game, 
   ReadText(dos_, log, said);
   dos_.Delete(log);
   if (e != doserr::None || result == 0 || said.find(NoLanGame) == std::string::npos) return e;
-  return Spawn(with(NetSwitches(game, false)), redirect, result);
+  return host();
 }
 
 }  // namespace platform::host

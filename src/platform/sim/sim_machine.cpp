@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
+#include <utility>
 
 #include "platform/absent.h"
 #include "platform/cp437.h"
@@ -246,23 +248,45 @@ class SimSpeaker : public Speaker {
 
 class SimExec : public Exec {
  public:
-  SimExec(SimMachine& machine, Dos& dos, SimInput& input) : machine_(machine), dos_(dos), input_(input) {}
+  SimExec(SimMachine& machine, Dos& dos, SimInput& input, std::vector<host::ProgramMap> programs)
+      : machine_(machine), dos_(dos), input_(input), programs_(std::move(programs)) {}
   int Run(const std::string& program, const std::string& tail, const Redirection& redirect,
           uint16_t& result) override {
     std::string dir;
     dos_.CurrentDir(dos_.CurrentDrive(), dir);
-    SimMachine::ExecCall call{program, tail, dir, redirect, input_.TakeStuffed()};
+    SimMachine::ExecCall call{program, tail, dir, redirect, input_.TakeStuffed(), std::exchange(offer_, "")};
     machine_.execCalls.push_back(call);
     result = 0;
     if (machine_.execError != 0) return machine_.execError;
     result = machine_.execResult ? machine_.execResult(call) : 0;
     return 0;
   }
+  // The programs of SimOptions::programs are mapped by their DOS names, and recorded as any other.
+  ProgramKind MappingOf(const std::string& program) override {
+    const std::string name = UpperName(program.substr(program.find_last_of("\\:") + 1));
+    for (const host::ProgramMap& m : programs_)
+      if (UpperName(m.program) == name) return m.kind == "engine" ? ProgramKind::Engine : m.kind == "host" ? ProgramKind::Host : ProgramKind::Dos;
+    return ProgramKind::File;
+  }
+  void OfferNetGame(const std::string& text) override { offer_ = text; }
+  OfferFetch FetchNetOffer(const std::string& address, size_t limit, std::string& text) override {
+    machine_.offerAddresses.push_back(address);
+    auto far = machine_.farOffers.find(address);
+    text = far == machine_.farOffers.end() ? "" : far->second.substr(0, limit + 1);
+    return text.empty() ? OfferFetch::None : text.size() > limit ? OfferFetch::TooLong : OfferFetch::Got;
+  }
 
  private:
+  static std::string UpperName(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+
   SimMachine& machine_;
   Dos& dos_;
   SimInput& input_;
+  std::vector<host::ProgramMap> programs_;
+  std::string offer_;
 };
 
 std::string MakeTempRoot() {
@@ -320,7 +344,7 @@ SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(option
   impl_->dos = std::make_unique<FaultyDos>(
       std::make_unique<host::DriveDos>(MakeSetup(options, impl_->root)));
   if (options.hostExec) impl_->exec = std::make_unique<host::ChildRunner>(*impl_->dos, options.programs);
-  else impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos, impl_->input);
+  else impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos, impl_->input, options.programs);
   if (options.cdAudioDrive != 0) {
     auto drive = std::make_unique<SimCdDrive>(impl_->timer);
     impl_->cdDrive = drive.get();

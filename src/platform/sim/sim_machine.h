@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -36,7 +37,8 @@ struct SimOptions {
   bool mouse = true;              // a mouse driver answers
   std::string currentDir = "C:\\QX";  // created on C:
   std::vector<std::pair<std::string, std::string>> environment;  // set over COMSPEC and PATH
-  // Programs run for real as the host runs them, instead of being recorded.
+  // Programs run for real as the host runs them, instead of being recorded; without hostExec
+  // the programs are only mapped (an "engine" entry is a source port) and recorded.
   bool hostExec = false;
   std::vector<host::ProgramMap> programs;
 };
@@ -99,8 +101,13 @@ class SimMachine : public Machine {
     std::string program, tail, currentDir;
     Redirection redirect;
     std::vector<Key> keys;  // what the program placed in the keyboard buffer, read by the child
+    std::string offer;      // the net game's offer given for this run
   };
   std::vector<ExecCall> execCalls;
+  // The far QXs' offers by the address asked (what their TCP line would answer), and the
+  // addresses asked.
+  std::map<std::string, std::string> farOffers;
+  std::vector<std::string> offerAddresses;
   std::function<uint16_t(const ExecCall&)> execResult;  // default: exit code 0
   int execError = 0;
 

@@ -1,0 +1,198 @@
+#include "platform/host/offer_line.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace platform::host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? int(left) : 0;
+}
+
+// Waits for `events` on the descriptor until the deadline; false when it passed.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    int n = poll(&p, 1, MsLeft(deadline));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+int Listen(uint16_t port) {
+  for (int family : {AF_INET6, AF_INET}) {
+    int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    int one = 1, zero = 0;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_storage addr{};
+    socklen_t length = 0;
+    if (family == AF_INET6) {
+      setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);  // IPv4 callers too
+      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+      a->sin6_family = AF_INET6;
+      a->sin6_port = htons(port);
+      a->sin6_addr = in6addr_any;
+      length = sizeof *a;
+    } else {
+      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+      a->sin_family = AF_INET;
+      a->sin_port = htons(port);
+      a->sin_addr.s_addr = htonl(INADDR_ANY);
+      length = sizeof *a;
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && listen(fd, 4) == 0) return fd;
+    close(fd);
+  }
+  return -1;
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// host and port of "host", "host:port", "[v6]" or "[v6]:port".
+bool SplitAddress(const std::string& address, std::string& host, uint16_t& port) {
+  host = address;
+  size_t colon = std::string::npos;
+  if (!address.empty() && address[0] == '[') {
+    size_t close = address.find(']');
+    if (close == std::string::npos || (close + 1 < address.size() && address[close + 1] != ':')) return false;
+    host = address.substr(1, close - 1);
+    if (close + 1 < address.size()) colon = close + 1;
+  } else if (address.find(':') == address.rfind(':')) {  // one colon at most: not an IPv6 address
+    colon = address.find(':');
+    host = address.substr(0, colon);
+  }
+  port = colon == std::string::npos ? DefaultGamePort : AllDigits(address.substr(colon + 1)) ? GamePortOf(address.substr(colon + 1)) : 0;
+  return !host.empty() && port != 0;
+}
+
+int Connect(const std::string& host, uint16_t port, Clock::time_point deadline) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  int fd = -1;
+  for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
+    fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    if (fd < 0) continue;
+    int error = 0;
+    socklen_t size = sizeof error;
+    bool connected = connect(fd, a->ai_addr, a->ai_addrlen) == 0 ||
+                     (errno == EINPROGRESS && WaitFor(fd, POLLOUT, deadline) &&
+                      getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0);
+    if (!connected) close(fd), fd = -1;
+  }
+  freeaddrinfo(found);
+  return fd;
+}
+
+bool SendAll(int fd, const std::string& text, Clock::time_point deadline) {
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n > 0) {
+      done += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(fd, POLLOUT, deadline)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads until the far end closes, the deadline passes or more than `limit` bytes came.
+void ReadUpTo(int fd, size_t limit, std::string& text, Clock::time_point deadline, bool untilLine) {
+  char buffer[4096];
+  while (text.size() <= limit && !(untilLine && text.find('\n') != std::string::npos)) {
+    if (!WaitFor(fd, POLLIN, deadline)) return;
+    ssize_t n = recv(fd, buffer, std::min(sizeof buffer, limit + 1 - text.size()), 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    text.append(buffer, size_t(n));
+  }
+}
+
+}  // namespace
+
+uint16_t GamePortOf(const std::string& value) {
+  if (value.empty() || value == "0") return DefaultGamePort;
+  if (!AllDigits(value)) return 0;
+  long port = std::stol(value);
+  return port <= 65535 ? uint16_t(port) : 0;
+}
+
+OfferServer::OfferServer(uint16_t port, std::string offer) : offer_(std::move(offer)) {
+  if (port == 0 || pipe2(stop_, O_CLOEXEC) != 0) return;
+  listener_ = Listen(port);
+  if (listener_ >= 0) thread_ = std::thread([this] { Serve(); });
+}
+
+OfferServer::~OfferServer() {
+  if (thread_.joinable()) {
+    (void)!write(stop_[1], "x", 1);
+    thread_.join();
+  }
+  for (int fd : {listener_, stop_[0], stop_[1]})
+    if (fd >= 0) close(fd);
+}
+
+// One connection at a time, each answered once: a request that is not the offer's gets nothing.
+void OfferServer::Serve() {
+  for (;;) {
+    pollfd p[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (poll(p, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (p[1].revents != 0) return;
+    int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (connection < 0) continue;
+    Answer(connection);
+    close(connection);
+  }
+}
+
+void OfferServer::Answer(int connection) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
+  std::string request;
+  ReadUpTo(connection, MaxRequestSize - 1, request, deadline, true);
+  if (request != OfferRequest && request != "QXOFFER\r\n") return;
+  SendAll(connection, offer_, deadline);
+  shutdown(connection, SHUT_WR);
+}
+
+OfferFetch FetchOffer(const std::string& address, size_t limit, std::string& text, int timeoutMs) {
+  text.clear();
+  std::string host;
+  uint16_t port = 0;
+  if (!SplitAddress(address, host, port)) return OfferFetch::None;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int fd = Connect(host, port, deadline);
+  if (fd < 0) return OfferFetch::None;
+  deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  if (SendAll(fd, OfferRequest, deadline)) ReadUpTo(fd, limit, text, deadline, false);
+  close(fd);
+  if (text.size() > limit) return OfferFetch::TooLong;
+  return text.empty() ? OfferFetch::None : OfferFetch::Got;
+}
+
+}  // namespace platform::host
