@@ -22,6 +22,8 @@ std::string MergedWad;
 
 namespace {
 
+players::PlayerRec launched;
+
 constexpr int16_t PrayToGodSkill = 6;
 
 // One blank between items, none before the first.
@@ -107,6 +109,7 @@ void ComposeLaunch(players::PlayerRec& p, const std::function<std::string()>& bu
 
   CommandLine = ("@" + ui::JoinPath(shell::ProgramDir, "QXRESP.LST ") + ExtraParameters(p)).substr(0, MaxCommandLine);
   MergedWad = merged;
+  launched = p;
 }
 
 }  // namespace
@@ -119,6 +122,8 @@ void BuildLaunch() {
   if (SeedWanted(p) && !SeedDialog(p.RandomSeed)) return;
   ComposeLaunch(p, [&p] { return wad::BuildMergedWad(wad::CurrentBuildInput(p.LevelSlots, p.Episode, PrayToGod)); });
 }
+
+const players::PlayerRec& LaunchedPlayer() { return launched; }
 
 void BuildOfferedLaunch(players::PlayerRec p, const std::function<std::string()>& buildWad) {
   CommandLine.clear();

@@ -28,6 +28,10 @@ void BuildLaunch();
 // BuildMergedWad does. The current player is stored first as always and not changed.
 void BuildOfferedLaunch(players::PlayerRec p, const std::function<std::string()>& buildWad);
 
+// The settings the last launch that was not abandoned was built from: the current player's,
+// or those of the host's game.
+const players::PlayerRec& LaunchedPlayer();
+
 // "Get Randomizer Seed": true to go on with the (edited) seed, false to abandon.
 bool SeedDialog(int16_t& seed);
 

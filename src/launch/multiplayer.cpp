@@ -5,6 +5,7 @@
 #include "launch/build_launch.h"
 #include "launch/launch_run.h"
 #include "launch/offered_game.h"
+#include "platform/machine.h"
 #include "players/player_files.h"
 #include "screens/manual_dial.h"
 #include "screens/network_setup.h"
@@ -48,6 +49,15 @@ void RunSerial(const std::string& switches, bool hosts) {
   if (CommandLine.empty()) return;
   if (hosts) OfferHostedGame();
   RunLaunch(config::ConfigRec.SerialDriver, SerialTitle, SerialSwitches() + switches, true);
+}
+
+// The launch of a player who joins the QX at `address` ("" for none known): the host's game
+// when it offers one and the player takes it, else the player's own as before. False when the
+// offer was refused.
+bool BuildJoiningLaunch(const std::string& address) {
+  const OfferTaken offer = address.empty() ? OfferTaken::None : TakeOffer(address);
+  if (offer == OfferTaken::None) BuildLaunch();
+  return offer != OfferTaken::Refused;
 }
 
 // --- Manual Dial ---------------------------------------------------------------------------
@@ -154,11 +164,7 @@ void DialGame() {
   if (number.empty()) number = ManualDialDialog();
   if (number.empty()) return;
   const std::string address = config::ConfigRec.DialPrefix + number;
-  // A port dials a QX that may offer its game: the host's game, or the player's own as before.
-  const OfferTaken offer = GameIsPort() ? TakeOffer(address) : OfferTaken::None;
-  if (offer == OfferTaken::Refused) return;
-  if (offer == OfferTaken::None) BuildLaunch();
-  RunSerial(" -dial " + address, false);
+  if (BuildJoiningLaunch(GameIsPort() ? address : "")) RunSerial(" -dial " + address, false);
 }
 
 void AnswerGame() {
@@ -174,8 +180,9 @@ void NullModemGame() {
 void NetworkGame() {
   int choice = NetworkSetupDialog();
   if (choice == NetCancel) return;
-  BuildLaunch();
-  if (CommandLine.empty()) return;
+  // A game found on the local network may be a QX's that offers it.
+  const std::string host = GameIsPort() ? platform::Current().exec().FindNetHost(config::ConfigRec.NetSocket) : "";
+  if (!BuildJoiningLaunch(host) || CommandLine.empty()) return;
   OfferHostedGame();
   RunLaunch(config::ConfigRec.NetDriver, NetTitle, NetworkSwitches(choice + 1), true);
 }

@@ -238,7 +238,7 @@ players::PlayerRec OfferedPlayer(const NetOffer& o) {
 }  // namespace
 
 std::string HostOffer() {
-  const players::PlayerRec& p = players::CurrentPlayer;
+  const players::PlayerRec& p = LaunchedPlayer();
   NetOffer o;
   o.Player = players::CurrentKey.Handle;
   o.Skill = p.Skill;

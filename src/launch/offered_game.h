@@ -9,8 +9,9 @@
 
 namespace launch {
 
-// The offer of the launch that BuildLaunch has just built; "" when a file its build read cannot
-// be read again.
+// The offer of the launch just built (BuildLaunch, or BuildOfferedLaunch when this machine
+// took a host's game and hosts it in its turn); "" when a file its build read cannot be read
+// again.
 std::string HostOffer();
 // Before the run of a net game that this machine may host: where the game is a source port,
 // the run offers it for as long as it hosts.

@@ -47,6 +47,10 @@ class Exec {
     (void)address, (void)limit, text.clear();
     return OfferFetch::None;
   }
+  // The address (host:port) of a net game that a source port hosts on the local network on the
+  // UDP port (a -port value, "" for the default), found by the question the ports' own search
+  // asks; "" when none answers.
+  virtual std::string FindNetHost(const std::string& port) { (void)port; return ""; }
 };
 
 }  // namespace platform

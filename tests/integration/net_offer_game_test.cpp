@@ -187,6 +187,38 @@ TEST_F(NetOfferGameTest, TheBoxAndItsNo) {
   EXPECT_EQ(m.offerAddresses.back(), Address);
 }
 
+// Network: a game found on the local network is asked for its offer; with none found the
+// player's own game goes on, and either way the run offers what it may host.
+TEST_F(NetOfferGameTest, NetworkJoinsTheOfferOfTheGameItFinds) {
+  BecomeJoiner(HostOffer());
+  config::ConfigRec.NetSocket = "23456";
+  m.farOffers["10.0.0.7:23456"] = m.farOffers[Address];
+  m.lanHost = "10.0.0.7:23456";
+  m.PushKey(13, 28);  // Two Players
+  m.PushKey(13, 28);  // Yes
+  launch::NetworkGame();
+  ASSERT_EQ(m.execCalls.size(), 1u);
+  EXPECT_EQ(m.lanSearches, std::vector<std::string>{"23456"});
+  EXPECT_EQ(m.offerAddresses.back(), "10.0.0.7:23456");
+  EXPECT_EQ(fixture::ReadDosFile("C:\\QX\\RANDOM.WAD"), hostWad_);
+  EXPECT_NE(m.execCalls[0].tail.find(" -nodes 2 -port 23456"), std::string::npos) << m.execCalls[0].tail;
+  // Should this machine host after all, it offers the host's game, not its player's.
+  launch::NetOffer again;
+  ASSERT_EQ(launch::ParseOffer(m.execCalls[0].offer, again).status, launch::OfferStatus::Ok);
+  EXPECT_EQ(std::tie(again.Player, again.Seed, again.Skill), std::make_tuple(std::string("Joiner"), int16_t(77), int16_t(4)));
+  EXPECT_EQ(again.Wad.Sha256, Sha(hostWad_));
+  EXPECT_EQ(players::EncodePlayer(CurrentPlayer), joinerRecord_);
+
+  m.execCalls.clear();
+  m.lanHost.clear();
+  m.PushKey(13, 28);
+  launch::NetworkGame();
+  ASSERT_EQ(m.execCalls.size(), 1u);
+  EXPECT_EQ(ResponseLines()[2], "-skill 2");
+  launch::ParseOffer(m.execCalls[0].offer, again);
+  EXPECT_EQ(again.Skill, 2);
+}
+
 TEST_F(NetOfferGameTest, WhatCannotBePlayedHereIsNamed) {
   const std::string offer = HostOffer();
   launch::NetOffer o;

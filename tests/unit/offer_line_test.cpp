@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <thread>
 
 #include "platform/host/offer_line.h"
 
@@ -66,6 +67,35 @@ TEST(OfferLineTest, TheOfferWhileTheServerLives) {
   // Gone with the game.
   EXPECT_EQ(FetchOffer("127.0.0.1:" + std::to_string(port), 30000, text), OfferFetch::None);
   EXPECT_EQ(text, "");
+}
+
+// A game of the ports on loopback answers their local search's question; other packets are
+// not taken for an answer.
+TEST(OfferLineTest, TheLocalSearchFindsTheGameThatAnswers) {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+  const uint16_t port = ntohs(a.sin_port);
+  auto answerWith = [fd](std::string reply) {
+    return std::thread([fd, reply] {
+      unsigned char q[16];
+      sockaddr_in from{};
+      socklen_t n = sizeof from;
+      if (recvfrom(fd, q, sizeof q, 0, reinterpret_cast<sockaddr*>(&from), &n) == 2 && q[0] == 0 && q[1] == 13)
+        sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), n);
+    });
+  };
+  std::thread game = answerWith(std::string("\0\16Chocolate Doom 3.0.0", 23));
+  EXPECT_EQ(platform::host::FindLanGame(port, "127.0.0.1", 2000), "127.0.0.1:" + std::to_string(port));
+  game.join();
+  std::thread other = answerWith(std::string("\0\2", 2));
+  EXPECT_EQ(platform::host::FindLanGame(port, "127.0.0.1", 300), "");
+  other.join();
+  close(fd);
 }
 
 TEST(OfferLineTest, AddressesAndPorts) {

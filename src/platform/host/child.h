@@ -50,6 +50,7 @@ class ChildRunner : public Exec {
   std::string FailureText() override;
   void OfferNetGame(const std::string& text) override { offer_ = text; }
   OfferFetch FetchNetOffer(const std::string& address, size_t limit, std::string& text) override;
+  std::string FindNetHost(const std::string& port) override;
 
  private:
   int Spawn(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result);

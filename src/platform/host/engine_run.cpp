@@ -120,6 +120,8 @@ OfferFetch ChildRunner::FetchNetOffer(const std::string& address, size_t limit, 
   return FetchOffer(address, limit, text);
 }
 
+std::string ChildRunner::FindNetHost(const std::string& port) { return FindLanGame(GamePortOf(port)); }
+
 // "Network": a short search joins a game on the local network; when the port finds none, this
 // machine hosts it, so that the first of the players to start is the host. A game hosted here
 // offers itself on TCP, on its own port number, while it runs.

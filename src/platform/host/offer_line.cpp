@@ -1,5 +1,6 @@
 #include "platform/host/offer_line.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -178,6 +179,34 @@ void OfferServer::Answer(int connection) {
   if (request != OfferRequest && request != "QXOFFER\r\n") return;
   SendAll(connection, offer_, deadline);
   shutdown(connection, SHUT_WR);
+}
+
+std::string FindLanGame(uint16_t port, const std::string& to, int timeoutMs) {
+  // The ports' packet types are big-endian 16-bit words: 13 asks, 14 answers.
+  static const unsigned char query[2] = {0, 13};
+  sockaddr_in target{};
+  target.sin_family = AF_INET;
+  target.sin_port = htons(port);
+  if (port == 0 || inet_pton(AF_INET, to.c_str(), &target.sin_addr) != 1) return "";
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return "";
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+  std::string found;
+  if (sendto(fd, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&target), sizeof target) == sizeof query) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    unsigned char answer[16];
+    sockaddr_in from{};
+    socklen_t size = sizeof from;
+    while (found.empty() && WaitFor(fd, POLLIN, deadline)) {
+      ssize_t n = recvfrom(fd, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), &size);
+      char text[INET_ADDRSTRLEN];
+      if (n >= 2 && answer[0] == 0 && answer[1] == 14 && inet_ntop(AF_INET, &from.sin_addr, text, sizeof text))
+        found = std::string(text) + ":" + std::to_string(ntohs(from.sin_port));
+    }
+  }
+  close(fd);
+  return found;
 }
 
 OfferFetch FetchOffer(const std::string& address, size_t limit, std::string& text, int timeoutMs) {

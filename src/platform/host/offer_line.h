@@ -41,6 +41,10 @@ class OfferServer {
   std::thread thread_;
 };
 
+// The address of the first game of the chocolate-doom family that answers the ports' own
+// question (a query packet) sent to `to` on the port within `timeoutMs`; "" for none.
+std::string FindLanGame(uint16_t port, const std::string& to = "255.255.255.255", int timeoutMs = 1000);
+
 // Asks host[:port] for its offer, within `timeoutMs` for the connection and as much again for
 // the answer.
 OfferFetch FetchOffer(const std::string& address, size_t limit, std::string& text, int timeoutMs = 2000);

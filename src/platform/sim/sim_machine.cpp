@@ -269,6 +269,10 @@ class SimExec : public Exec {
     return ProgramKind::File;
   }
   void OfferNetGame(const std::string& text) override { offer_ = text; }
+  std::string FindNetHost(const std::string& port) override {
+    machine_.lanSearches.push_back(port);
+    return machine_.lanHost;
+  }
   OfferFetch FetchNetOffer(const std::string& address, size_t limit, std::string& text) override {
     machine_.offerAddresses.push_back(address);
     auto far = machine_.farOffers.find(address);

@@ -108,6 +108,9 @@ class SimMachine : public Machine {
   // addresses asked.
   std::map<std::string, std::string> farOffers;
   std::vector<std::string> offerAddresses;
+  // The game a local search finds (its address, "" for none), and the ports searched.
+  std::string lanHost;
+  std::vector<std::string> lanSearches;
   std::function<uint16_t(const ExecCall&)> execResult;  // default: exit code 0
   int execError = 0;
 
