@@ -8,6 +8,7 @@
 #include "config/message_box.h"
 #include "launch/build_launch.h"
 #include "launch/launch_run.h"
+#include "launch/net_offer.h"
 #include "launch/sha256.h"
 #include "platform/machine.h"
 #include "players/player_files.h"
@@ -235,8 +236,6 @@ players::PlayerRec OfferedPlayer(const NetOffer& o) {
   return p;
 }
 
-}  // namespace
-
 std::string HostOffer() {
   const players::PlayerRec& p = LaunchedPlayer();
   NetOffer o;
@@ -260,10 +259,7 @@ std::string HostOffer() {
   return EncodeOffer(o);
 }
 
-void OfferHostedGame() {
-  if (GameIsPort()) platform::Current().exec().OfferNetGame(HostOffer());
-}
-
+// "A Net Game Is Offered": true for Yes.
 bool AskToJoin(const NetOffer& o) {
   const ui::ButtonColours colours(0x10, 0x1F);
   ui::OpenImageAt(screens::NetOffer, screens::NetOfferLength, screens::NetOfferCol, screens::NetOfferRow,
@@ -274,6 +270,12 @@ bool AskToJoin(const NetOffer& o) {
   const int chosen = config::ChooseOfTwo(1, true);
   ui::CloseWindow();
   return chosen == 0;
+}
+
+}  // namespace
+
+void OfferHostedGame() {
+  if (GameIsPort()) platform::Current().exec().OfferNetGame(HostOffer());
 }
 
 OfferTaken TakeOffer(const std::string& address) {

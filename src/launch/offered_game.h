@@ -5,16 +5,11 @@
 
 #include <string>
 
-#include "launch/net_offer.h"
-
 namespace launch {
 
-// The offer of the launch just built (BuildLaunch, or BuildOfferedLaunch when this machine
-// took a host's game and hosts it in its turn); "" when a file its build read cannot be read
-// again.
-std::string HostOffer();
 // Before the run of a net game that this machine may host: where the game is a source port,
-// the run offers it for as long as it hosts.
+// the run offers the launch just built (the player's own, or the host's game this machine
+// took) for as long as it hosts. No offer when a file the build read cannot be read again.
 void OfferHostedGame();
 
 enum class OfferTaken {
@@ -25,8 +20,5 @@ enum class OfferTaken {
 // Dial's first step: asks the QX at `address` for its offer and, when there is one, asks the
 // user, finds the host's files here and builds the host's game.
 OfferTaken TakeOffer(const std::string& address);
-
-// The question "A Net Game Is Offered": true for Yes.
-bool AskToJoin(const NetOffer& offer);
 
 }  // namespace launch

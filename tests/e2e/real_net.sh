@@ -1,7 +1,8 @@
 # Two qx on loopback, each with DOOM2.EXE mapped to chocolate-doom and Record Demo on with
-# DemoBufferKB 1, meet in one net game of the port: "Answer" hosts and "Dial 127.0.0.1" joins;
-# then "Network" for two players on both: the first one's short local search finds nothing and
-# it hosts, the second one's search finds that game. Each game ends by itself at -maxdemo, and
+# DemoBufferKB 1, meet in one net game of the port: "Answer" hosts and "Dial 127.0.0.1" joins,
+# taking the host QX's offer of its game; then "Network" for two players on both: the first
+# one's short local search finds nothing and it hosts, the second one's QX finds that game and
+# takes its offer, and its port joins it. Each game ends by itself at -maxdemo, and
 # both demo headers show players 1 and 2 in the game.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
@@ -41,6 +42,9 @@ qx_keys join M-d
 qx_wait_text join "Manual Dial"
 qx_type join "127.0.0.1"
 qx_keys join Enter Enter
+# The host's QX offers the game it hosts: Yes plays it (no merged WAD here).
+qx_wait_text join "A Net Game Is Offered"
+qx_keys join Enter
 pick_demo join "Enter name of DEMO to record" "joindemo"
 join_pid=$(port_pid join -connect)
 wait_gone 60 "$host_pid" "$join_pid" || qx_fail "the net game did not end by itself"
@@ -49,13 +53,18 @@ qx_wait_text join "┤ MENU ├" 10
 check_pair host/data/qx/C/DOOM2/HOSTDEMO.lmp join/data/qx/C/DOOM2/JOINDEMO.lmp
 
 # Network, two players, on the same two machines (Record Demo still on): the first to press it
-# searches for about 6 s, finds nothing and hosts; the second finds that game.
+# searches for about 6 s, finds nothing and hosts; the second's QX finds that game, takes its
+# offer, and its port finds the game too.
 for s in host join; do
   qx_keys "$s" M-n
   qx_wait_text "$s" "Network Setup"
   qx_keys "$s" Enter
+  if [ "$s" = join ]; then
+    qx_wait_text join "A Net Game Is Offered"
+    qx_keys join Enter
+  fi
   pick_demo "$s" "Enter name of DEMO to record" "net$s"
-  [ "$s" = host ] && net_host=$(port_pid host -privateserver)
+  [ "$s" = host ] && net_host=$(port_pid host -privateserver) && sleep 1  # and answering
 done
 net_join=$(port_pid join -autojoin)
 wait_gone 60 "$net_host" "$net_join" || qx_fail "the Network game did not end by itself"
