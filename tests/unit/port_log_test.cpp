@@ -31,21 +31,23 @@ TEST(PortLog, LastErrorLineIsTheLastLineThatSaysSomething) {
 TEST(PortLog, AFailureIsASignalOrAnExitStatusButARecordingsEnd) {
   const struct {
     int status;
-    std::string line;
+    std::string output;
     bool failure;
     std::string ending;
   } cases[] = {
       {W_EXITCODE(0, 0), "I_InitSound: SDL audio driver is none", false, "Ended with exit code 0."},
       {W_EXITCODE(255, 0), "W_GetNumForName: nonexist not found!", true, "Ended with exit code 255."},
       {W_EXITCODE(1, 0), "", true, "Ended with exit code 1."},
-      {W_EXITCODE(255, 0), "Demo solodemo.lmp recorded", false, "Ended with exit code 255."},
+      {W_EXITCODE(255, 0), "Demo solodemo.lmp recorded\n\n", false, "Ended with exit code 255."},
+      {W_EXITCODE(255, 0), "Demo h1.lmp recorded\r\n\r\nSV: Shutting down server...\n", false,
+       "Ended with exit code 255."},
       {W_EXITCODE(255, 0), "Demo recorded", true, "Ended with exit code 255."},
       {W_EXITCODE(0, SIGTERM), "Demo t1.lmp recorded", true, "Ended by a signal: Terminated (SIGTERM)."},
       {W_EXITCODE(0, SIGSEGV), "", true, "Ended by a signal: Segmentation fault (SIGSEGV)."},
       {W_EXITCODE(0, SIGINT), "", true, "Ended by a signal: Interrupt (SIGINT)."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsFailure(c.status, c.line), c.failure) << c.status << " " << c.line;
+    EXPECT_EQ(IsFailure(c.status, c.output), c.failure) << c.status << " " << c.output;
     EXPECT_EQ(EndingOf(c.status), c.ending);
   }
 }

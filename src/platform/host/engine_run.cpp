@@ -152,9 +152,8 @@ int ChildRunner::SpawnPort(const std::vector<std::string>& args, const Redirecti
   const std::string tail = ownErrors ? MoveErrorOutput(dos_, errors, log_) : "";
   if (said != nullptr) *said = tail;
   words_ = {};
-  const std::string line = LastErrorLine(tail);
-  if (e == doserr::None && IsFailure(status_, line))
-    words_ = {args[0].substr(args[0].rfind('/') + 1), line, EndingOf(status_), log_};
+  if (e == doserr::None && IsFailure(status_, tail))
+    words_ = {args[0].substr(args[0].rfind('/') + 1), LastErrorLine(tail), EndingOf(status_), log_};
   return e;
 }
 

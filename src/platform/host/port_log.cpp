@@ -80,13 +80,20 @@ std::string LastErrorLine(const std::string& text) {
   return "";
 }
 
-bool IsFailure(int waitStatus, const std::string& errorLine) {
+bool IsFailure(int waitStatus, const std::string& errorOutput) {
   if (WIFSIGNALED(waitStatus)) return true;
   if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) == 0) return false;
-  const std::string demoEnd = " recorded";
-  const bool recorded = errorLine.rfind("Demo ", 0) == 0 && errorLine.size() > demoEnd.size() + 5 &&
-                        errorLine.compare(errorLine.size() - demoEnd.size(), demoEnd.size(), demoEnd) == 0;
-  return !recorded;
+  // chocolate-doom's server still says it shuts down after the demo's line
+  for (size_t start = 0; start < errorOutput.size();) {
+    size_t end = errorOutput.find('\n', start);
+    if (end == std::string::npos) end = errorOutput.size();
+    std::string line = errorOutput.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 14 && line.rfind("Demo ", 0) == 0 && line.compare(line.size() - 9, 9, " recorded") == 0)
+      return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 std::string EndingOf(int waitStatus) {

@@ -25,8 +25,9 @@ std::string MoveErrorOutput(Dos& dos, const std::string& errorFile, const std::s
 std::string LastErrorLine(const std::string& text);
 
 // An end worth telling: any signal, or any exit status but 0 and chocolate-doom's end of a
-// recording at -maxdemo, which it reports as an error ("Demo NAME.lmp recorded", status 255).
-bool IsFailure(int waitStatus, const std::string& errorLine);
+// recording at -maxdemo, which it reports through its error exit: a line "Demo NAME.lmp
+// recorded" in the end of the error output, and status 255.
+bool IsFailure(int waitStatus, const std::string& errorOutput);
 
 // How the program ended, in words: "Ended with exit code 255." or "Ended by a signal:
 // Segmentation fault (SIGSEGV)."
