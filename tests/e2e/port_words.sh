@@ -33,7 +33,7 @@ expect_box demo "chocolate-doom: This appears to be " \
   "Ended with exit code 255.  Log: C:\\QX\\DOOM2.LOG"
 grep -qF "Demo is from a different game version!" "$C/QX/DOOM2.LOG" || qx_fail "no error output in the log"
 grep -qF "W_Init: Init WADfiles." "$C/QX/DOOM2.LOG" || qx_fail "no output in the log: $(cat "$C/QX/DOOM2.LOG")"
-[ -e "$C/QX/DOOM2.ERR" ] && qx_fail "the error output's file was left behind"
+[ -e "$C/QX/QXPORT.ERR" ] && qx_fail "the error output's file was left behind"
 qx_wait_text demo "┤ MENU ├"
 quit_qx demo
 

@@ -156,7 +156,7 @@ TEST_F(EngineTest, AFailingPortsLastErrorLineIsShownWithItsLog) {
     }
     EXPECT_EQ(m.PendingInput(), 0u) << c.script;
     EXPECT_TRUE(fs::exists(Host("QX/DOOM2.LOG"))) << c.script;
-    EXPECT_FALSE(fs::exists(Host("QX/DOOM2.ERR"))) << c.script;
+    EXPECT_FALSE(fs::exists(Host("QX/QXPORT.ERR"))) << c.script;
   }
 }
 

@@ -14,6 +14,8 @@ namespace {
 constexpr int KeptLogs = 4;
 // Enough of the end of the error output for its last lines, however much the port wrote.
 constexpr uint32_t TailBytes = 4096;
+// Where the error output waits during a run: a name of QX's own, as one port runs at a time.
+constexpr const char* ErrorFile = "QXPORT.ERR";
 
 bool Exists(Dos& dos, const std::string& path) {
   SearchRec search;
@@ -40,7 +42,7 @@ std::string StartPortLog(Dos& dos, const std::string& program) {
   return LogName(stem, 0);
 }
 
-std::string ErrorFileOf(const std::string& log) { return log.substr(0, log.rfind('.')) + ".ERR"; }
+std::string ErrorFileOf(const std::string& log) { return log.substr(0, log.rfind('\\') + 1) + ErrorFile; }
 
 std::string MoveErrorOutput(Dos& dos, const std::string& errorFile, const std::string& log) {
   int from = -1, to = -1;

@@ -13,7 +13,7 @@ namespace platform::host {
 // and the oldest gone; its DOS path, or empty when it cannot be made.
 std::string StartPortLog(Dos& dos, const std::string& program);
 
-// Where the port's error output waits during a run, beside the log (DOOM2.ERR).
+// Where the port's error output waits during a run, beside the log (QXPORT.ERR).
 std::string ErrorFileOf(const std::string& log);
 
 // The error output appended to the log and its file deleted; the end of that output (at most a
