@@ -25,6 +25,15 @@ enum class OfferFetch { None, Got, TooLong };
 // port that needs no program file. Dos: the DOS program file through the DOS runner.
 enum class ProgramKind { File, Host, Engine, Dos };
 
+// What a program whose output the machine keeps in a log (a source port) said when it ended
+// with a failure status or by a signal, in code page 437. Empty `log`: nothing to tell.
+struct ProgramWords {
+  std::string program;    // the host program's name, such as "crispy-doom"
+  std::string errorLine;  // its last line on the error output; empty when it wrote none
+  std::string ending;     // how it ended, in words: "Ended with exit code 255."
+  std::string log;        // the log's DOS path
+};
+
 class Exec {
  public:
   virtual ~Exec() = default;
@@ -38,6 +47,8 @@ class Exec {
   virtual ProgramKind MappingOf(const std::string& program) { (void)program; return ProgramKind::File; }
   // Why the last Run failed, when the machine can say more than its DOS error; else empty.
   virtual std::string FailureText() { return ""; }
+  // What the program of the last Run said before it failed, when the machine logged it.
+  virtual ProgramWords LastWords() { return {}; }
   // The text that the next Run offers on TCP, on the game's port number, for as long as it
   // hosts a net game through a source port; any other run drops it.
   virtual void OfferNetGame(const std::string& text) { (void)text; }

@@ -51,6 +51,7 @@ class ChildRunner : public Exec {
   void OfferNetGame(const std::string& text) override { offer_ = text; }
   OfferFetch FetchNetOffer(const std::string& address, size_t limit, std::string& text) override;
   std::string FindNetHost(const std::string& port) override;
+  ProgramWords LastWords() override;
 
  private:
   int Spawn(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result);
@@ -63,6 +64,10 @@ class ChildRunner : public Exec {
                 const Redirection& redirect, uint16_t& result);
   int RunNetGame(std::vector<std::string> args, const NetGame& game, std::string offer,
                  const Redirection& redirect, uint16_t& result);
+  // A run of the port with its output in its log; `said`, when given, gets the end of its
+  // error output.
+  int SpawnPort(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result,
+                std::string* said = nullptr);
 
   Dos& dos_;
   std::vector<ProgramMap> programs_;
@@ -70,6 +75,9 @@ class ChildRunner : public Exec {
   std::optional<DosRunner> dosRunner_;
   std::string failure_;
   std::string offer_;  // for the next run that hosts a net game
+  int status_ = 0;   // the wait status of the last run
+  std::string log_;  // the log of the port that runs
+  ProgramWords words_;
 };
 
 }  // namespace platform::host
