@@ -70,9 +70,13 @@ bool FillBuild(NetOffer& o) {
   std::map<std::string, OfferFile> hashed;  // one PWAD in several slots is read once
   auto record = [&hashed](const std::string& path, OfferFile& file) {
     const std::string key = ui::UpperText(platform::dos().FullPath(path));
-    auto known = hashed.find(key);
-    if (known != hashed.end()) return file = known->second, true;
-    return HashFile(path, file) && (hashed[key] = file, true);
+    if (auto known = hashed.find(key); known != hashed.end()) {
+      file = known->second;
+      return true;
+    }
+    if (!HashFile(path, file)) return false;
+    hashed[key] = file;
+    return true;
   };
   o.Merged = true;
   o.Settings = in.Settings;
@@ -130,10 +134,6 @@ std::vector<std::string> SearchDirs(const OfferFile& file, bool script) {
   return dirs;
 }
 
-std::string Pattern(const std::string& dir, const std::string& name) {
-  return dir + (dir.ends_with("\\") ? "" : "\\") + name;
-}
-
 enum class Lookup { Found, Missing, Differs };
 
 // The file by its name, else any file of its extension with its size and hash.
@@ -141,22 +141,27 @@ Lookup FindFile(const OfferFile& want, const std::vector<std::string>& dirs, std
   bool named = false;
   platform::SearchRec s;
   for (const std::string& dir : dirs) {
-    const std::string candidate = Pattern(dir, want.Name);
+    const std::string candidate = ui::JoinPath(dir, want.Name);
     if (platform::dos().FindFirst(candidate, platform::fattr::AnyFile, s) != 0 ||
         (s.Attr() & platform::fattr::Directory) != 0)
       continue;
     named = true;
-    if (s.Size() == uint32_t(want.Size) && SameContent(candidate, want)) return path = candidate, Lookup::Found;
+    if (s.Size() == uint32_t(want.Size) && SameContent(candidate, want)) {
+      path = candidate;
+      return Lookup::Found;
+    }
   }
   const size_t dot = want.Name.find('.');
   const std::string any = "*" + (dot == std::string::npos ? std::string(".") : want.Name.substr(dot));
   for (const std::string& dir : dirs) {
-    for (int e = platform::dos().FindFirst(Pattern(dir, any), platform::fattr::AnyFile, s); e == 0;
+    for (int e = platform::dos().FindFirst(ui::JoinPath(dir, any), platform::fattr::AnyFile, s); e == 0;
          e = platform::dos().FindNext(s)) {
-      const std::string candidate = Pattern(dir, s.Name());
+      const std::string candidate = ui::JoinPath(dir, s.Name());
       if ((s.Attr() & platform::fattr::Directory) == 0 && s.Size() == uint32_t(want.Size) && s.Name() != want.Name &&
-          SameContent(candidate, want))
-        return path = candidate, Lookup::Found;
+          SameContent(candidate, want)) {
+        path = candidate;
+        return Lookup::Found;
+      }
     }
   }
   return named ? Lookup::Differs : Lookup::Missing;
