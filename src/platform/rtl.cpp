@@ -1,7 +1,6 @@
 #include "platform/rtl.h"
 
 #include "platform/machine.h"
-#include "ui/console.h"
 
 namespace rtl {
 
@@ -62,9 +61,7 @@ const char* ErrorMeaning(int code) {
 
 void RuntimeError(int code, const std::string& path) {
   std::string where = path.empty() ? std::string() : " (" + dos().FullPath(path) + ")";
-  ui::CurrentAttr = 0x07;
-  ui::WriteLine("Runtime error " + std::to_string(code) + ": " + ErrorMeaning(code) + where);
-  platform::Terminate(code);
+  platform::Terminate(code, "Runtime error " + std::to_string(code) + ": " + ErrorMeaning(code) + where);
 }
 
 bool IsOpen(const File& f) { return f.handle >= 0; }

@@ -272,8 +272,7 @@ TEST_F(PlayerFiles, UnreadableRecordsEndWithTheReadErrorReport) {
   MakeDatabase({{"two", "", 5}});
   KeyTable[2].RecordNo = 7;
   EXPECT_EQ(platform::sim::RunProgram([] { GetPlayer(2); }), 100);
-  EXPECT_NE(sim.Screen().find("Runtime error 100: Disk read error (C:\\QX\\QX.PDB)"),
-            std::string::npos);
+  EXPECT_EQ(sim.Report(), "Runtime error 100: Disk read error (C:\\QX\\QX.PDB)");
   fs::resize_file(dir + "QX.PDB", PlayerRecSize - 1);
   EXPECT_EQ(platform::sim::RunProgram([] { GetPlayer(1); }), 100);
 }

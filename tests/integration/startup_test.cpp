@@ -147,7 +147,7 @@ TEST(Startup, ShortConfigurationStopsWithTheReadError) {
   ASSERT_EQ(RunStartup(m), 0);
   WriteHostFile(m.HostFile("C:\\QX\\QX.CFG"), std::vector<uint8_t>(config::ConfigRecSize - 1));
   EXPECT_EQ(RunStartup(m), 100);
-  EXPECT_GT(RowStarting(m, "Runtime error 100: Disk read error (C:\\QX\\QX.CFG)"), 0) << m.Screen();
+  EXPECT_EQ(m.Report(), "Runtime error 100: Disk read error (C:\\QX\\QX.CFG)");
 }
 
 TEST(Startup, StepsPauseAndSwitchesPauseLonger) {

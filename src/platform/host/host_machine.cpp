@@ -374,9 +374,11 @@ Exec& HostMachine::exec() { return *impl_->exec; }
 Serial& HostMachine::serial() { return impl_->serial; }
 CdRom& HostMachine::cdrom() { return *impl_->cdrom; }
 
-void HostMachine::Terminate(int code) {
+// The report goes below the rows the screen leaves on the terminal, never over them.
+void HostMachine::Terminate(int code, const std::string& report) {
   impl_->terminal.Stop(true);
   signalTerminal = nullptr;
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
   std::exit(code);
 }
 
