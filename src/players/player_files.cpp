@@ -52,11 +52,14 @@ Record ReadRecord(const char* name, int16_t recordNo) {
   return bytes;
 }
 
+// On the disk before the key table that names it is saved: a power cut never leaves a key
+// naming a record that did not get there.
 void WriteRecord(const char* name, int16_t recordNo, const Record& bytes) {
   rtl::File f;
   rtl::Reset(f, name, PlayerRecSize);
   rtl::Seek(f, RecordIndex(recordNo));
   rtl::Write(f, bytes.data(), 1);
+  rtl::Commit(f);
   rtl::Close(f);
 }
 

@@ -138,11 +138,40 @@ TEST(PlayerSafety, ReadOnlyKeyBackupStopsTheCompactionBeforeItCounts) {
               CompactPlayers();
             }),
             5);
-  EXPECT_NE(sim.Screen().find("Runtime error 5: File access denied (C:\\QX\\QX.PKK)"), std::string::npos)
-      << sim.Screen();
+  EXPECT_EQ(sim.Report(), "Runtime error 5: File access denied (C:\\QX\\QX.PKK)");
   ResetDatabase();
   LoadKeys();
   EXPECT_EQ(HandleSet(), (std::set<std::string>{"Revir Orezuve (Default)", "b", "c"}));
   EXPECT_EQ(ReadHostFile(dir + "QX.PDB"), oldPdb);
   EXPECT_FALSE(fs::exists(dir + "QX.PD$"));
+}
+
+// A stored record reaches the disk before the key table that names it is replaced, for an
+// Update of a player and for a new one.
+TEST(PlayerSafety, RecordIsSyncedBeforeTheKeyTable) {
+  struct Case {
+    const char* what;
+    void (*op)();
+  };
+  const Case cases[] = {
+      {"PutPlayer", [] { PutPlayer(2); }},
+      {"AddPlayer", [] { AddPlayer(); }},
+  };
+  for (const Case& c : cases) {
+    SimMachine sim;
+    ResetDatabase();
+    MakeDatabase({{"b", "", 5}});
+    GetPlayer(2);
+    std::vector<std::string> calls;
+    sim.InjectFaults([&](const DosCall& call) {
+      calls.push_back(call.op + " " + call.path);
+      return 0;
+    });
+    c.op();
+    sim.InjectFaults(nullptr);
+    const auto synced = std::find(calls.begin(), calls.end(), "Commit QX.PDB");
+    const auto keys = std::find(calls.begin(), calls.end(), "CreateReplacement QX.PKF");
+    ASSERT_NE(keys, calls.end()) << c.what;
+    EXPECT_LT(synced, keys) << c.what;
+  }
 }
