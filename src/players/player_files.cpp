@@ -23,9 +23,9 @@ PlayerRec CurrentPlayer;
 namespace {
 
 // Compaction builds the new database under these names. The new key table, written whole
-// after the records, is the sign that the new database is complete: before it a failure or a
-// crash leaves the old database, after it the renames are finished, by the next start if the
-// program did not get so far.
+// after the records and the backups, is the sign that the new database is complete: before it
+// a failure or a crash leaves the old database, after it the new files are put in place, by
+// the next start if the program did not get so far.
 constexpr char CompactFile[] = "QX.PD$";
 constexpr char CompactKeys[] = "QX.PK$";
 
@@ -89,12 +89,21 @@ void SetAside(const char* name, const char* aside) {
   rtl::Rename(name, aside);
 }
 
-// The current file becomes the backup and the new one the current; done again after a crash,
-// it finishes what is left.
+// The file as it stands becomes the backup, a copy: the file itself keeps its place, so a
+// link stays a link.
+void BackUp(const Generation& g) {
+  if (rtl::Exists(g.current))
+    rtl::CopyWholeFile(g.current, g.backup);
+  else
+    EraseIfPresent(g.backup);
+}
+
+// The new file's bytes replace the current file's as a whole-file save does (through a link,
+// to its target), then the new file goes; done again after a crash, it finishes what is left.
 void PutInPlace(const Generation& g) {
   if (!rtl::Exists(g.next)) return;
-  SetAside(g.current, g.backup);
-  rtl::Rename(g.next, g.current);
+  rtl::CopyWholeFile(g.next, g.current);
+  rtl::Erase(g.next);
 }
 
 void FinishCompaction() {
@@ -312,21 +321,37 @@ int16_t AddPlayer() {
   return PlayerCount;
 }
 
-void CompactPlayers() {
+// A key whose record QX.PDB does not hold cannot be carried over: it is left out (it stays in
+// the backup QX.PKK), so that one bad key does not stop every deletion.
+std::vector<std::string> CompactPlayers() {
   const int count = ClampedCount();
+  const uint32_t records = RecordCount(RecordFile);
+  std::vector<std::string> leftOut;
+  int kept = 0;
   rtl::File f;
   rtl::Rewrite(f, CompactFile, PlayerRecSize);
-  for (int i = 1; i <= count; ++i)
-    rtl::Write(f, ReadRecord(RecordFile, KeyTable[size_t(i)].RecordNo).data(), 1);
+  for (int i = 1; i <= count; ++i) {
+    const PlayerKey key = KeyTable[size_t(i)];
+    const int at = i - int(leftOut.size());  // the key's index once those before are left out
+    if (RecordIndex(key.RecordNo) >= records) {
+      leftOut.push_back(key.Handle);
+      if (CurrentIndex == at) CurrentIndex = 0;
+      else if (CurrentIndex > at) --CurrentIndex;
+      continue;
+    }
+    rtl::Write(f, ReadRecord(RecordFile, key.RecordNo).data(), 1);
+    KeyTable[size_t(++kept)] = key;
+    KeyTable[size_t(kept)].RecordNo = int16_t(kept - 1);
+  }
   rtl::Commit(f);
   rtl::Close(f);
-  for (int i = 1; i <= count; ++i) KeyTable[size_t(i)].RecordNo = int16_t(i - 1);
+  PlayerCount = int16_t(kept);
   // The backups go before the new database stands, so that nothing after it can fail on them.
-  EraseIfPresent(RecordBackup);
-  EraseIfPresent(KeyBackup);
+  for (const Generation& g : Generations) BackUp(g);
   rtl::SaveWholeFile(CompactKeys, KeyBytes());
   for (const Generation& g : Generations) PutInPlace(g);
   ReloadKeys();
+  return leftOut;
 }
 
 }  // namespace players

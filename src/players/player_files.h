@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "players/player_rec.h"
 
@@ -47,7 +48,9 @@ void PutPlayer(int16_t n);
 int16_t NextPlayer(int16_t n);
 int16_t PrevPlayer(int16_t n);
 int16_t AddPlayer();  // the new index, or -1 when 199 players exist
-void CompactPlayers();
+// After a key was removed from KeyTable: the handles of the keys left out because QX.PDB does
+// not hold their records. CurrentIndex follows the current player's key (0 when it was left out).
+std::vector<std::string> CompactPlayers();
 
 // Clears the screen, prints the line and ends the program with exit code 1.
 [[noreturn]] void FatalStop(const std::string& line);
