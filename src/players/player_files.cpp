@@ -174,6 +174,32 @@ void QuickSort(int l, int r) {
   QuickSort(j + 1, r);
 }
 
+// A key that names a record an earlier key names, or one that QX.PDB does not hold, cannot
+// be trusted: every Update or Delete through it would overwrite another player's record. Such
+// a table is damaged: both files are first kept as they are (copies, as QX.PDO and QX.PKO), then
+// the untrusted keys are left out of the table. The count left out.
+int LeaveOutUntrustedKeys() {
+  if (PlayerCount < 1 || !rtl::Exists(RecordFile)) return 0;
+  const uint32_t records = RecordCount(RecordFile);
+  std::vector<uint32_t> named;
+  std::vector<PlayerKey> trusted;
+  for (int i = 1; i <= PlayerCount; ++i) {
+    const uint32_t r = RecordIndex(KeyTable[size_t(i)].RecordNo);
+    if (r >= records || std::find(named.begin(), named.end(), r) != named.end()) continue;
+    named.push_back(r);
+    trusted.push_back(KeyTable[size_t(i)]);
+  }
+  const int leftOut = PlayerCount - int(trusted.size());
+  if (leftOut == 0) return 0;
+  rtl::CopyWholeFile(RecordFile, RecordAside);
+  rtl::CopyWholeFile(KeyFile, KeyAside);
+  // Without its default player the table is no usable one: start-up makes the files anew.
+  if (RecordIndex(KeyTable[1].RecordNo) >= records) trusted.clear();
+  std::copy(trusted.begin(), trusted.end(), KeyTable.begin() + 1);
+  PlayerCount = int16_t(trusted.size());
+  return leftOut;
+}
+
 void LoadPlayer(int16_t n) {
   CurrentKey = KeyTable[size_t(n)];
   CurrentPlayer = DecodePlayer(ReadRecord(RecordFile, CurrentKey.RecordNo));
@@ -206,11 +232,13 @@ void FatalStop(const std::string& line) {
   platform::Terminate(1);
 }
 
-void LoadKeys() {
+int LoadKeys() {
   FinishCompaction();
-  if (!rtl::Exists(KeyFile)) return;
+  if (!rtl::Exists(KeyFile)) return 0;
   ReadKeyFile();
+  const int leftOut = LeaveOutUntrustedKeys();
   SortKeys();
+  return leftOut;
 }
 
 void ReloadKeys() { ReadKeyFile(); }
@@ -247,7 +275,14 @@ void SaveKeysAtExit() {
     FatalStop("_qxplayer: Could not unload the player key file!");
 }
 
-bool PlayerFilesUsable() { return PlayerCount >= 1 && rtl::Exists(RecordFile); }
+std::string PlayerFilesFault() {
+  if (!rtl::Exists(KeyFile)) return "no QX.PKF";
+  if (PlayerCount < 1) return "QX.PKF holds no player";
+  if (!rtl::Exists(RecordFile)) return "no QX.PDB";
+  return "";
+}
+
+bool PlayerFilesUsable() { return PlayerFilesFault().empty(); }
 
 void InstallPlayerFiles() {
   if (PlayerFilesUsable()) {

@@ -237,10 +237,13 @@ TEST_F(PlayerFiles, CompactionAfterDeletingPlayerThreeOfFive) {
   EXPECT_FALSE(fs::exists(dir + "QX.PD$"));
 }
 
+// Ten sound keys are ten players, with their QX.PDB and without it (keys that share a record
+// or name one past its end are a damaged table: PlayerFiles.DamagedKeyTable...).
 TEST_F(PlayerFiles, KeyFileDecidesThePlayerCount) {
-  MakeDatabase({});
-  std::vector<PlayerKey> keys(10, PlayerKey{"p", "", 5, 0});
-  WriteKeyFile(dir, keys);
+  MakeDatabase(std::vector<PlayerKey>(9, PlayerKey{"p", "", 5, 0}));
+  EXPECT_EQ(LoadKeys(), 0);
+  EXPECT_EQ(PlayerCount, 10);
+  fs::remove(dir + "QX.PDB");
   LoadKeys();
   EXPECT_EQ(PlayerCount, 10);
 }
