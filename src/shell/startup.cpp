@@ -105,7 +105,7 @@ void ReportDamagedKeys(int leftOut) {
   for (const std::string& line :
        {std::string(), rule,
         " The player key file QX.PKF is damaged: " + std::to_string(leftOut) + " of its " + std::to_string(keys) +
-            " keys name a player",
+            (leftOut == 1 ? " keys names a player" : " keys name a player"),
         std::string(" record that another key names too, or one past the end of QX.PDB."),
         std::string(" QX.PKF and QX.PDB are kept as they were in QX.PKO and QX.PDO, and QX goes on"),
         std::string(" without those keys."), std::string(),

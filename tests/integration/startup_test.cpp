@@ -384,7 +384,7 @@ TEST(Startup, DamagedKeyTableIsSaidAndKeptAside) {
     m.PushKey(13, 28);  // the key the message waits for
     ASSERT_EQ(RunStartup(m), 0) << c.what << m.Screen();
     const std::string said = " The player key file QX.PKF is damaged: " + std::to_string(c.leftOut) + " of its " +
-                             std::to_string(c.keys) + " keys name a player";
+                             std::to_string(c.keys) + (c.leftOut == 1 ? " keys names" : " keys name") + " a player";
     EXPECT_GT(RowStarting(m, said), 0) << c.what << m.Screen();
     EXPECT_GT(RowStarting(m, " QX.PKF and QX.PDB are kept as they were in QX.PKO and QX.PDO"), 0) << c.what;
     EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PKO")), pkf) << c.what;
