@@ -98,20 +98,24 @@ void RunFirstRun() {
   ShowReadmeOnConsole();
 }
 
-// A damaged key table, said before anything else happens, and shown until a key or a button.
+const std::string PressAnyKey = "                  Press any key to go on.";
+
+// What start-up found wrong with the player files stays on the console until a key or a
+// button: the main screen would cover it at once.
+void ShowUntilKey(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) ui::WriteLine(line);
+  ui::ReadInputCode();
+}
+
 void ReportDamagedKeys(int leftOut) {
   const std::string rule(78, '=');
   const int keys = players::PlayerCount + leftOut;
-  for (const std::string& line :
-       {std::string(), rule,
-        " The player key file QX.PKF is damaged: " + std::to_string(leftOut) + " of its " + std::to_string(keys) +
-            (leftOut == 1 ? " keys names a player" : " keys name a player"),
-        std::string(" record that another key names too, or one past the end of QX.PDB."),
-        std::string(" QX.PKF and QX.PDB are kept as they were in QX.PKO and QX.PDO, and QX goes on"),
-        std::string(" without those keys."), std::string(),
-        std::string("                  Press any key to go on."), rule})
-    ui::WriteLine(line);
-  ui::ReadInputCode();
+  ShowUntilKey({"", rule,
+                " The player key file QX.PKF is damaged: " + std::to_string(leftOut) + " of its " +
+                    std::to_string(keys) + (leftOut == 1 ? " keys names a player" : " keys name a player"),
+                " record that another key names too, or one past the end of QX.PDB.",
+                " QX.PKF and QX.PDB are kept as they were in QX.PKO and QX.PDO, and QX goes on",
+                " without those keys.", "", PressAnyKey, rule});
 }
 
 // QX.CFG without usable player files (a first run cut short, a lost or damaged QX.PKF): the
@@ -120,9 +124,11 @@ void RepairPlayerFiles(const std::string& fault) {
   Step("_install: QX.CFG found and kept, but " + fault + ".");
   Step("_install: Building new player file. **");
   players::InstallPlayerFiles();
-  if (rtl::Exists(utils::UtilityFile)) return;
-  Step("_install: Building new utility database. **");
-  config::BuildUtilityEntries();
+  if (!rtl::Exists(utils::UtilityFile)) {
+    Step("_install: Building new utility database. **");
+    config::BuildUtilityEntries();
+  }
+  ShowUntilKey({"", PressAnyKey});
 }
 
 void DetectMouse() {

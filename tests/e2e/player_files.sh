@@ -1,7 +1,8 @@
 # The real qx on player files that are linked, damaged or left half-written: a Delete through a
 # linked QX.PDB and QX.PKF keeps both links; a zero-filled QX.PKF is said at start-up and QX.PDB
 # stays as it was through an Update and a Delete attempt; the leftovers of a killed save go,
-# those of a running one stay; the run time's report stands on a line of its own.
+# those of a running one stay; the run time's report stands on a line of its own; a lost
+# QX.PKF keeps QX.CFG.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
@@ -99,4 +100,21 @@ qx_capture damaged | grep -qx 'Runtime error 5: File access denied (C:\\QX\\QX.P
   qx_fail "the run time's report is not on a line of its own"
 chmod 644 "$QXDIR/QX.PDB"
 cmp -s "$QXDIR/QX.PDB" "$QX_E2E_TMP/damaged.pdb" || qx_fail "QX.PDB changed"
+
+# A lost QX.PKF: the configuration stays as the user left it, and start-up says what it found.
+rm "$QXDIR/QX.PKF"
+cp "$QXDIR/QX.CFG" "$QX_E2E_TMP/user.cfg"
+qx_start lost "$(qx_command "$HOMEDIR")"
+qx_wait_text lost "Press any key to go on."
+qx_capture lost | grep -qF "_install: QX.CFG found and kept, but no QX.PKF." || qx_fail "start-up did not say what it found"
+qx_keys lost Enter
+qx_wait_text lost "┤ MENU ├"
+qx_keys lost Escape
+qx_wait_text lost "Bye Bye"
+qx_capture lost | grep -qF "QX could not find it's configuration file" && qx_fail "the first run ran again"
+qx_keys lost Down Enter
+[ "$(qx_wait_exit lost)" = 0 ] || qx_fail "the start without QX.PKF did not end with exit code 0"
+cmp -s "$QXDIR/QX.CFG" "$QX_E2E_TMP/user.cfg" || qx_fail "QX.CFG was written over"
+[ "$(stat -c %s "$QXDIR/QX.PKF")" = 52 ] || qx_fail "no new QX.PKF with the default player"
+cmp -s "$QXDIR/QX.PDO" "$QX_E2E_TMP/damaged.pdb" || qx_fail "QX.PDB was not set aside as QX.PDO"
 echo "PASS"

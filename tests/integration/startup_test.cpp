@@ -263,6 +263,7 @@ TEST(Startup, FirstRunCutShortIsFinished) {
     const auto cfg = ReadHostFile(m.HostFile("C:\\QX\\QX.CFG"));
     ASSERT_EQ(cfg.size(), config::ConfigRecSize);
     players_test::ResetDatabase();
+    m.PushKey(13, 28);  // the key its report waits for
     ASSERT_EQ(RunQx(m, [] { shell::StartUp(); }), -1) << m.Screen();
     EXPECT_GT(RowStarting(m, "Checking configuration file: ok."), 0) << m.Screen();
     EXPECT_GT(RowStarting(m, "_install: QX.CFG found and kept, but no QX.PKF."), 0) << m.Screen();
@@ -305,7 +306,9 @@ TEST(Startup, LostPlayerFileKeepsTheConfiguration) {
     const std::string other = m.HostFile(std::string("C:\\QX\\") + (c.file[5] == 'F' ? "QX.PDB" : "QX.PKF"));
     const auto otherBytes = ReadHostFile(other);
     players_test::ResetDatabase();
+    m.PushKey(13, 28);  // the key its report waits for
     ASSERT_EQ(RunStartup(m), 0) << c.what << m.Screen();
+    EXPECT_GT(RowStarting(m, "                  Press any key to go on."), 0) << c.what;
     const int row = RowStarting(m, std::string("_install: QX.CFG found and kept, but ") + c.line + ".");
     ASSERT_GT(row, 0) << c.what << m.Screen();
     EXPECT_EQ(m.Row(row + 1).rfind("_install: Building new player file. **", 0), 0u) << c.what << m.Screen();
@@ -382,6 +385,8 @@ TEST(Startup, DamagedKeyTableIsSaidAndKeptAside) {
     WriteHostFile(m.HostFile("C:\\QX\\QX.PDB"), pdb);
     players_test::ResetDatabase();
     m.PushKey(13, 28);  // the key the message waits for
+    const bool madeAnew = c.handles.size() == 1 && c.handles[0] == def;
+    if (madeAnew) m.PushKey(13, 28);  // and the new player files' report
     ASSERT_EQ(RunStartup(m), 0) << c.what << m.Screen();
     const std::string said = " The player key file QX.PKF is damaged: " + std::to_string(c.leftOut) + " of its " +
                              std::to_string(c.keys) + (c.leftOut == 1 ? " keys names" : " keys name") + " a player";
@@ -392,7 +397,7 @@ TEST(Startup, DamagedKeyTableIsSaidAndKeptAside) {
     std::vector<std::string> handles;
     for (int i = 1; i <= players::PlayerCount; ++i) handles.push_back(players::KeyTable[size_t(i)].Handle);
     EXPECT_EQ(handles, c.handles) << c.what;
-    if (c.handles.size() == 1 && c.handles[0] == def) continue;  // made anew
+    if (madeAnew) continue;
     EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PDB")), pdb) << c.what;
     // What QX goes on with writes only records that its keys own.
     players::PutPlayer(players::CurrentIndex);
