@@ -98,7 +98,7 @@ void RunFirstRun() {
   ShowReadmeOnConsole();
 }
 
-const std::string PressAnyKey = "                  Press any key to go on.";
+constexpr char PressAnyKey[] = "                  Press any key to go on.";
 
 // What start-up found wrong with the player files stays on the console until a key or a
 // button: the main screen would cover it at once.
