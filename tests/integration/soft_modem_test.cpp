@@ -107,6 +107,14 @@ TEST(SoftModem, CommandsAndResultCodes) {
                         {"ATS0?", "ATS0?\r\r\n000\r\n\r\nOK\r\n"},
                         {"ATS0=2S0?", "ATS0=2S0?\r\r\n002\r\n\r\nOK\r\n"},
                         {"ATFOO", "ATFOO\r\r\nERROR\r\n"},
+                        // Numbers out of range are refused, however long; nothing else changes.
+                        {"ATS2147483648?", "ATS2147483648?\r\r\nERROR\r\n"},
+                        {"ATS4294967295=1", "ATS4294967295=1\r\r\nERROR\r\n"},
+                        {"ATS256?", "ATS256?\r\r\nERROR\r\n"},
+                        {"ATS2=256", "ATS2=256\r\r\nERROR\r\n"},
+                        {"ATS2=99999999999999999999", "ATS2=99999999999999999999\r\r\nERROR\r\n"},
+                        {"ATS2?S255=255S255?", "ATS2?S255=255S255?\r\r\n043\r\n\r\n255\r\n\r\nOK\r\n"},
+                        {"ATE4294967296", "ATE4294967296\r\r\nOK\r\n"},
                         {"ATA", "ATA\r\r\nNO CARRIER\r\n"},
                         {"ATO", "ATO\r\r\nNO CARRIER\r\n"},
                         {"ATE0", "ATE0\r\r\nOK\r\n"},
@@ -119,6 +127,15 @@ TEST(SoftModem, CommandsAndResultCodes) {
                         {"noise", "noise\r"}}) {
     EXPECT_EQ(m.Command(c.line), c.said) << c.line;
   }
+}
+
+TEST(SoftModem, WhatWaitsForAProgramThatDoesNotReadIsBounded) {
+  Modem m;
+  std::string line = "AT";
+  for (int i = 0; i < 80; ++i) line += "S0?";
+  for (int i = 0; i < 20; ++i) m.Type(line + "\r");
+  m.Pump();
+  EXPECT_LE(m.out.size(), 4096u + 16);
 }
 
 TEST(SoftModem, DialsAServerTalksEscapesAndHangsUp) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -22,9 +23,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// A number as typed; a long one stays at kBeyond, which every command refuses or takes as non-zero.
+constexpr int kBeyond = 1000;
 int Digits(const std::string& s, size_t& i) {
   int v = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) v = v * 10 + (s[i++] - '0');
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) v = std::min(v * 10 + (s[i++] - '0'), kBeyond);
   return v;
 }
 
@@ -64,6 +67,10 @@ void SoftModem::Say(Result result) {
   static const char* const kText[] = {"OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "", "", "BUSY"};
   std::string text = verbose_ ? std::string("\r\n") + kText[int(result)] + "\r\n"
                               : std::to_string(int(result)) + "\r";
+  Tell(text);
+}
+
+void SoftModem::Tell(const std::string& text) {
   if (toDte_.size() < kSaidLimit) toDte_.insert(toDte_.end(), text.begin(), text.end());
 }
 
@@ -178,20 +185,22 @@ void SoftModem::Execute(const std::string& line) {
   Say(Result::Ok);
 }
 
-// Sn=v sets a register, Sn? shows it.
+// Sn=v sets a register, Sn? shows it; a register or a value past 255 is an error.
 bool SoftModem::Register(const std::string& line, size_t& i) {
   const int n = Digits(line, i);
   if (n > 255 || i >= line.size()) return false;
   if (line[i] == '=') {
     ++i;
-    s_[n] = uint8_t(Digits(line, i));
+    const int v = Digits(line, i);
+    if (v > 255) return false;
+    s_[n] = uint8_t(v);
     return true;
   }
   if (line[i] != '?') return false;
   ++i;
   char text[16];
   std::snprintf(text, sizeof text, "\r\n%03d\r\n", s_[n]);
-  toDte_.insert(toDte_.end(), text, text + std::strlen(text));
+  Tell(text);
   return true;
 }
 

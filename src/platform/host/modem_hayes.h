@@ -41,6 +41,7 @@ class SoftModem : public LineBackend {
 
   void Reset();
   void Say(Result result);
+  void Tell(const std::string& text);  // to the program, unless too much already waits
   void Execute(const std::string& line);
   bool Register(const std::string& line, size_t& i);
   void Dial(const std::string& number);
