@@ -15,6 +15,7 @@
 #include <string>
 
 #include "comm/serial_port.h"
+#include "integration/loopback.h"
 #include "platform/host/dos_runner.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/modem_hayes.h"
@@ -152,9 +153,11 @@ TEST(SerialConfig, QxConfMapsPortsAndNamesNumbers) {
 TEST(SerialConfig, LineValues) {
   using platform::host::LineValueError;
   for (const char* good : {"/dev/ttyUSB0", "modem", "modem 5000", "modem 127.0.0.1:5000", "tcp:localhost:23",
-                           "listen:2323", "listen:127.0.0.1:2323"})
+                           "listen:2323", "listen:127.0.0.1:2323", "listen:65535", "tcp:[::1]:1"})
     EXPECT_EQ(LineValueError(good), "") << good;
-  for (const char* bad : {"ttyS0", "modem x", "tcp:nohost", "listen:", "listen:abc", "COM1"})
+  for (const char* bad : {"ttyS0", "modem x", "tcp:nohost", "listen:", "listen:abc", "COM1", "modem 70001",
+                          "modem 127.0.0.1:0", "listen:0", "listen:99999", "listen:000065536", "tcp:host:65536",
+                          "tcp:host:-1"})
     EXPECT_NE(LineValueError(bad), "") << bad;
   EXPECT_EQ(platform::host::SpeedConstant(110), unsigned(B110));
   EXPECT_EQ(platform::host::SpeedConstant(115200 / 1047), unsigned(B110));
@@ -189,12 +192,7 @@ TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
   using platform::host::TcpLine;
   using platform::host::msr::Dcd;
   std::string why;
-  const int probe = platform::host::ListenTcp("127.0.0.1:0", why);
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-  const std::string port = std::to_string(ntohs(a.sin_port));
-  close(probe);
+  const std::string port = loopback::FreePort();
 
   TcpLine caller("127.0.0.1:" + port, false);
   ASSERT_TRUE(caller.Attach(why));
@@ -225,13 +223,7 @@ TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
 // A soft modem that only calls out is kept.
 TEST(SerialLines, LinesThatDosBoxOpensAreLetGoAndTakenBack) {
   std::string why;
-  const int probe = platform::host::ListenTcp("127.0.0.1:0", why);
-  ASSERT_GE(probe, 0) << why;
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-  const std::string port = std::to_string(ntohs(a.sin_port));
-  close(probe);
+  const std::string port = loopback::FreePort();
   auto portFree = [&] {
     const int fd = platform::host::ListenTcp("127.0.0.1:" + port, why);
     if (fd >= 0) close(fd);

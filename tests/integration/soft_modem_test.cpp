@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "integration/loopback.h"
 #include "platform/host/modem_hayes.h"
 #include "platform/host/serial_stream.h"
 
@@ -21,19 +22,13 @@ using platform::host::SoftModem;
 
 // A listening socket on 127.0.0.1 and an ephemeral port.
 struct Server {
-  int fd = platform::host::ListenTcp("127.0.0.1:0", why);
+  int fd = loopback::Listen();
   int peer = -1;
-  std::string why;
   ~Server() {
     if (peer >= 0) close(peer);
     if (fd >= 0) close(fd);
   }
-  std::string Port() const {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return std::to_string(ntohs(a.sin_port));
-  }
+  std::string Port() const { return loopback::PortOf(fd); }
   std::string Address() const { return "127.0.0.1:" + Port(); }
   bool Accepted() {
     if (peer < 0) peer = platform::host::AcceptTcp(fd);
@@ -121,6 +116,8 @@ TEST(SoftModem, CommandsAndResultCodes) {
                         {"ATV0", "0\r"},
                         {"ATY", "4\r"},
                         {"ATDTnowhere", "3\r"},
+                        {"ATDT127.0.0.1:99999", "3\r"},
+                        {"ATDT127.0.0.1:0", "3\r"},
                         {"ATQ1", ""},
                         {"ATZ", "\r\nOK\r\n"},  // echo was off when it came
                         {"ATHX\b0", "ATHX\b0\r\r\nOK\r\n"},
@@ -140,7 +137,7 @@ TEST(SoftModem, WhatWaitsForAProgramThatDoesNotReadIsBounded) {
 
 TEST(SoftModem, DialsAServerTalksEscapesAndHangsUp) {
   Server server;
-  ASSERT_GE(server.fd, 0) << server.why;
+  ASSERT_GE(server.fd, 0);
   Modem m;
   m.Command("ATS12=5");  // a guard time of 100 ms
   m.out.clear();
@@ -217,10 +214,7 @@ TEST(SoftModem, ARefusedCallIsBusyAndPhonebookNamesDial) {
 }
 
 TEST(SoftModem, TwoModemsCallEachOtherAndOneAnswersAfterOneRing) {
-  Server probe;  // a free port for the answering modem
-  const std::string port = probe.Port();
-  close(probe.fd);
-  probe.fd = -1;
+  const std::string port = loopback::FreePort();  // for the answering modem
   Modem answering("127.0.0.1:" + port), calling;
   EXPECT_EQ(answering.Command("ATS0=1"), "ATS0=1\r\r\nOK\r\n");
   answering.out.clear();
@@ -236,10 +230,7 @@ TEST(SoftModem, TwoModemsCallEachOtherAndOneAnswersAfterOneRing) {
 }
 
 TEST(SoftModem, ACallRingsUntilAnsweredWithAta) {
-  Server probe;
-  const std::string port = probe.Port();
-  close(probe.fd);
-  probe.fd = -1;
+  const std::string port = loopback::FreePort();  // for the answering modem
   Modem answering("127.0.0.1:" + port), calling;
   calling.Type("ATDT127.0.0.1:" + port + "\r");
   ASSERT_TRUE(Until([&] { return Has(answering.out, "RING"); }, {&answering, &calling}));

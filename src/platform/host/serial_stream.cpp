@@ -90,15 +90,19 @@ void LineStream::Watch(std::vector<pollfd>& fds) const {
   if (events) fds.push_back({fd_, events, 0});
 }
 
+bool PortNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const long n = std::stol(text);
+  return n >= 1 && n <= 65535;
+}
+
 bool SplitHostPort(const std::string& text, std::string& host, std::string& port) {
   const size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+  if (colon == std::string::npos || colon == 0) return false;
   host = text.substr(0, colon);
   port = text.substr(colon + 1);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  for (char c : port)
-    if (c < '0' || c > '9') return false;
-  return true;
+  return PortNumber(port);
 }
 
 namespace {
@@ -157,7 +161,7 @@ int ConnectDone(int fd, std::string& why) {
 
 int ListenTcp(const std::string& where, std::string& why) {
   std::string host, port = where;
-  if (where.find(':') != std::string::npos && !SplitHostPort(where, host, port)) {
+  if (where.find(':') != std::string::npos ? !SplitHostPort(where, host, port) : !PortNumber(port)) {
     why = "not port or address:port";
     return -1;
   }

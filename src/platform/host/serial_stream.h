@@ -49,6 +49,8 @@ int ConnectDone(int fd, std::string& why);
 // "port" or "address:port" → a listening socket; -1 with the reason.
 int ListenTcp(const std::string& where, std::string& why);
 int AcceptTcp(int listenFd);  // -1 when nobody calls
+// "host:port" or "[v6 address]:port" with a port of 1..65535.
 bool SplitHostPort(const std::string& text, std::string& host, std::string& port);
+bool PortNumber(const std::string& text);  // 1..65535 in decimal digits
 
 }  // namespace platform::host
