@@ -1,5 +1,6 @@
 // The soft Hayes modem on loopback: commands and result codes, dialling a small server,
 // the escape, hanging up, a refused call, and two modems calling each other.
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -241,6 +244,61 @@ TEST(SoftModem, ACallRingsUntilAnsweredWithAta) {
   answering.Pump();
   EXPECT_EQ(answering.out, "ATA\r\r\nCONNECT\r\n");
   EXPECT_TRUE(answering.Carrier());
+}
+
+// A name may resolve to ::1 before 127.0.0.1 (a common /etc/hosts) while the server listens on
+// IPv4 only: the call goes on to the next address.
+TEST(SoftModem, ACallTriesEveryAddressOfTheName) {
+  Server server;
+  const int v6 = loopback::Listen(AF_INET6);
+  if (v6 < 0) GTEST_SKIP() << "no IPv6 loopback";
+  const std::string v6Port = loopback::PortOf(v6);
+  close(v6);  // nothing answers on ::1 at that port now
+  auto address = [](const char* host, const std::string& port) {
+    addrinfo hints{};
+    hints.ai_flags = AI_NUMERICHOST;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    EXPECT_EQ(getaddrinfo(host, port.c_str(), &hints, &list), 0);
+    platform::host::TcpAddress a;
+    std::memcpy(&a.address, list->ai_addr, list->ai_addrlen);
+    a.length = list->ai_addrlen;
+    freeaddrinfo(list);
+    return a;
+  };
+  platform::host::TcpCall call;
+  std::string why;
+  ASSERT_TRUE(call.Start({address("::1", v6Port), address("127.0.0.1", server.Port())}, why)) << why;
+  int done = 0;
+  ASSERT_TRUE(Until([&] { return (done = call.Done(why)) != 0 && server.Accepted(); }, {}));
+  EXPECT_EQ(done, 1) << why;
+  const int fd = call.Take();
+  EXPECT_GE(fd, 0);
+  close(fd);
+
+  ASSERT_TRUE(call.Start({address("::1", v6Port), address("127.0.0.1", loopback::FreePort())}, why));
+  ASSERT_TRUE(Until([&] { return (done = call.Done(why)) != 0; }, {}));
+  EXPECT_EQ(done, -1);
+  EXPECT_EQ(why, std::strerror(ECONNREFUSED));  // both refused: the modem says BUSY
+}
+
+// A modem given a port alone takes calls over IPv4 and IPv6.
+TEST(SoftModem, APortAloneTakesIpv4AndIpv6Calls) {
+  const int v6 = loopback::Listen(AF_INET6);
+  if (v6 < 0) GTEST_SKIP() << "no IPv6 loopback";
+  close(v6);
+  const std::string port = loopback::FreePort();
+  Modem answering(port);
+  for (const char* host : {"127.0.0.1", "[::1]"}) {
+    Modem calling;
+    answering.out.clear();
+    calling.Type(std::string("ATDT") + host + ":" + port + "\r");
+    ASSERT_TRUE(Until([&] { return Has(answering.out, "RING"); }, {&answering, &calling})) << host;
+    answering.Type("ATA\r");
+    ASSERT_TRUE(Until([&] { return Has(calling.out, "CONNECT"); }, {&answering, &calling})) << host;
+    calling.modem.SetControl(false, true);
+    ASSERT_TRUE(Until([&] { return !answering.Carrier(); }, {&answering, &calling})) << host;
+  }
 }
 
 }  // namespace

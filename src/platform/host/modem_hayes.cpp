@@ -39,7 +39,7 @@ SoftModem::SoftModem(std::string listenAt, Phonebook phonebook)
 }
 
 SoftModem::~SoftModem() {
-  for (int fd : {listenFd_, dialFd_, callerFd_})
+  for (int fd : {listenFd_, callerFd_})
     if (fd >= 0) ::close(fd);
 }
 
@@ -221,8 +221,7 @@ void SoftModem::Dial(const std::string& number) {
   std::string why;
   if (connected_) return Say(Result::Error);  // one call at a time
   if (target.empty()) return Say(Result::NoCarrier);
-  if ((dialFd_ = ConnectTcp(target, why)) < 0)
-    return Say(why == std::strerror(ECONNREFUSED) ? Result::Busy : Result::NoCarrier);
+  if (!call_.Start(target, why)) return Say(why == std::strerror(ECONNREFUSED) ? Result::Busy : Result::NoCarrier);
   state_ = State::Dialing;
   dialDeadline_ = MonotonicMs() + uint64_t(s_[7]) * 1000;
 }
@@ -237,11 +236,9 @@ void SoftModem::Connected() {
 }
 
 void SoftModem::HangUp() {
-  for (int* fd : {&dialFd_, &callerFd_})
-    if (*fd >= 0) {
-      ::close(*fd);
-      *fd = -1;
-    }
+  call_.Cancel();
+  if (callerFd_ >= 0) ::close(callerFd_);
+  callerFd_ = -1;
   stream_.Close();
   connected_ = false;
   state_ = State::Command;
@@ -279,7 +276,7 @@ void SoftModem::Arm(uint64_t at, int& timeoutMs) const {
 
 void SoftModem::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
   if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
-  if (dialFd_ >= 0) fds.push_back({dialFd_, POLLOUT, 0});
+  if (call_.active()) fds.push_back({call_.fd(), POLLOUT, 0});
   if (callerFd_ >= 0) fds.push_back({callerFd_, POLLRDHUP, 0});  // the caller giving up
   if (connected_ && state_ == State::Online) stream_.Watch(fds);
   else if (connected_) fds.push_back({stream_.fd(), POLLRDHUP, 0});
@@ -294,10 +291,9 @@ void SoftModem::Pump() {
   if (listenFd_ >= 0) Incoming();
   if (state_ == State::Dialing) {
     std::string why;
-    const int done = ConnectDone(dialFd_, why);
+    const int done = call_.Done(why);
     if (done > 0) {
-      stream_.Adopt(dialFd_);
-      dialFd_ = -1;
+      stream_.Adopt(call_.Take());
       dialDeadline_ = 0;
       Connected();
     } else if (done < 0 || now >= dialDeadline_) {

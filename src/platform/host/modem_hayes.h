@@ -56,7 +56,8 @@ class SoftModem : public LineBackend {
   std::string listenAt_;
   Phonebook phonebook_;
   int listenFd_ = -1;
-  int dialFd_ = -1, callerFd_ = -1;  // our call going out; a call ringing in
+  TcpCall call_;         // our call going out
+  int callerFd_ = -1;    // a call ringing in
   State state_ = State::Command;
   bool connected_ = false;  // a connection exists (online or escaped to command mode)
   LineStream stream_;

@@ -18,7 +18,6 @@ uint64_t MonotonicMs() {
 
 TcpLine::~TcpLine() {
   if (listenFd_ >= 0) ::close(listenFd_);
-  if (dialFd_ >= 0) ::close(dialFd_);
 }
 
 bool TcpLine::Attach(std::string& why) {
@@ -30,9 +29,9 @@ bool TcpLine::Attach(std::string& why) {
 
 void TcpLine::Dial() {
   std::string why;
-  dialFd_ = ConnectTcp(where_, why);
+  const bool started = call_.Start(where_, why);
   redialAt_ = MonotonicMs() + kRedialMs;
-  if (dialFd_ < 0 && !reported_) {
+  if (!started && !reported_) {
     notice_ = "tcp:" + where_ + ": " + why;
     reported_ = true;
   }
@@ -49,11 +48,10 @@ void TcpLine::SetControl(bool dtr, bool) {
   dtr_ = dtr;
   if (dtr) {
     reported_ = false;
-    if (!listen_ && !connected_ && dialFd_ < 0) Dial();
+    if (!listen_ && !connected_ && !call_.active()) Dial();
     return;
   }
-  if (dialFd_ >= 0) ::close(dialFd_);
-  dialFd_ = -1;
+  call_.Cancel();
   HangUp("");
 }
 
@@ -68,8 +66,8 @@ void TcpLine::Write(uint8_t byte) {
 void TcpLine::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
   if (connected_) {
     stream_.Watch(fds);
-  } else if (dialFd_ >= 0) {
-    fds.push_back({dialFd_, POLLOUT, 0});
+  } else if (call_.active()) {
+    fds.push_back({call_.fd(), POLLOUT, 0});
   } else if (listen_ && listenFd_ >= 0) {
     fds.push_back({listenFd_, POLLIN, 0});
   } else if (dtr_) {
@@ -94,19 +92,17 @@ void TcpLine::Pump() {
     }
     return;
   }
-  if (dialFd_ >= 0) {
+  if (call_.active()) {
     std::string why;
-    const int done = ConnectDone(dialFd_, why);
+    const int done = call_.Done(why);
     if (done > 0) {
-      stream_.Adopt(dialFd_);
+      stream_.Adopt(call_.Take());
       connected_ = true;
       reported_ = false;
     } else if (done < 0) {
-      ::close(dialFd_);
       if (!reported_) notice_ = "tcp:" + where_ + ": " + why;
       reported_ = true;
     }
-    if (done != 0) dialFd_ = -1;
     return;
   }
   if (dtr_ && MonotonicMs() >= redialAt_) Dial();
