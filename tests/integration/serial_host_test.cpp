@@ -218,6 +218,38 @@ TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
   EXPECT_NE(listener.TakeNotice().find("hung up"), std::string::npos);
 }
 
+TEST(TcpCable, AListenerTakesOneCallerAndTurnsASecondAwayAtOnce) {
+  using platform::host::msr::Dcd;
+  const std::string port = loopback::FreePort();
+  platform::host::TcpLine listener("127.0.0.1:" + port, true);
+  std::string why;
+  ASSERT_TRUE(listener.Attach(why)) << why;
+  listener.SetControl(true, true);
+  auto call = [&] {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(std::stoi(port)));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    return fd;
+  };
+  const int first = call();
+  ASSERT_TRUE(PumpUntil({&listener}, [&] { return listener.Status() & Dcd; }));
+  const int second = call();
+  ASSERT_EQ(write(second, "second", 6), 6);
+  char c;
+  EXPECT_TRUE(PumpUntil({&listener}, [&] { return recv(second, &c, 1, MSG_DONTWAIT) == 0; }));  // hung up on
+  close(second);
+
+  close(first);
+  ASSERT_TRUE(PumpUntil({&listener}, [&] { return !(listener.Status() & Dcd); }));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  PumpUntil({&listener}, [&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_FALSE(listener.Status() & Dcd);
+  EXPECT_EQ(DrainLine(listener), "");
+}
+
 // Before DOSBox starts, the listening line it is given is let go (the port is free for
 // DOSBox's null-modem); the next touch of the UART listens again, the registers as they were.
 // A soft modem that only calls out is kept.

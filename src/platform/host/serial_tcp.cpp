@@ -64,34 +64,38 @@ void TcpLine::Write(uint8_t byte) {
 }
 
 void TcpLine::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
+  if (listen_ && listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});  // callers, also the ones turned away
   if (connected_) {
     stream_.Watch(fds);
   } else if (call_.active()) {
     fds.push_back({call_.fd(), POLLOUT, 0});
-  } else if (listen_ && listenFd_ >= 0) {
-    fds.push_back({listenFd_, POLLIN, 0});
-  } else if (dtr_) {
+  } else if (!listen_ && dtr_) {
     const uint64_t now = MonotonicMs();
     const int left = redialAt_ > now ? int(redialAt_ - now) : 0;
     timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
   }
 }
 
-void TcpLine::Pump() {
-  if (connected_) {
-    if (!stream_.Pump()) HangUp(stream_.error() == "closed" ? "the other end hung up" : stream_.error());
-    return;
-  }
-  if (listen_ && listenFd_ >= 0) {
-    const int fd = AcceptTcp(listenFd_);
-    if (fd >= 0 && dtr_) {
+// One caller at a time: a second one is hung up on at once rather than left in the kernel's
+// backlog to come through after the first; with DTR off nobody is at this end.
+void TcpLine::TakeCallers() {
+  for (int fd; (fd = AcceptTcp(listenFd_)) >= 0;) {
+    if (dtr_ && !connected_) {
       stream_.Adopt(fd);
       connected_ = true;
-    } else if (fd >= 0) {
-      ::close(fd);  // DTR off: nobody at this end
+    } else {
+      ::close(fd);
     }
+  }
+}
+
+void TcpLine::Pump() {
+  if (connected_ && !stream_.Pump()) HangUp(stream_.error() == "closed" ? "the other end hung up" : stream_.error());
+  if (listen_) {
+    if (listenFd_ >= 0) TakeCallers();
     return;
   }
+  if (connected_) return;
   if (call_.active()) {
     std::string why;
     const int done = call_.Done(why);

@@ -30,6 +30,7 @@ class TcpLine : public LineBackend {
 
  private:
   void Dial();
+  void TakeCallers();
   void HangUp(const std::string& why);
 
   std::string where_;
