@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "comm/serial_port.h"
 #include "integration/loopback.h"
@@ -63,6 +65,36 @@ std::string ReadSome(int fd, size_t want) {
   return got;
 }
 
+// 64 KB as a BBS might send it at once: 1024 numbered lines of 64 bytes.
+std::string NumberedLines() {
+  std::string text;
+  for (int i = 1; i <= 1024; ++i) {
+    char line[65];
+    std::snprintf(line, sizeof line, "line %04d %-52.52s\r\n", i, "the quick brown fox jumps over the lazy dog 0123456789");
+    text += line;
+  }
+  return text;
+}
+
+// Reads as the terminal does: the ring while it holds bytes, a wait on the lines when it is empty.
+std::string ReceiveBurst(SerialBus& bus, size_t want) {
+  std::string got;
+  uint8_t b;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got.size() < want && std::chrono::steady_clock::now() < until) {
+    if (comm::SerialReceive(b)) {
+      got.push_back(char(b));
+      continue;
+    }
+    std::vector<pollfd> fds;
+    int timeout = 100;
+    bus.Watch(fds, timeout);
+    poll(fds.data(), nfds_t(fds.size()), timeout);
+    bus.Serve();
+  }
+  return got;
+}
+
 class PtyLine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,6 +139,19 @@ TEST_F(PtyLine, BytesGoBothWaysAtTheSpeedAndFrameSet) {
   EXPECT_EQ(cfgetospeed(&(const termios&)Far()), speed_t(B2400));
 }
 
+TEST_F(PtyLine, ABurstFromTheFarEndArrivesWhole) {
+  comm::SerialRelease();
+  comm::SerialInit(2046, 2046, 0, 0, 0);  // the terminal's rings
+  ASSERT_TRUE(comm::SerialOpen(1, 19200, 'N', 8, 1));
+  const std::string burst = NumberedLines();
+  std::thread farEnd([&] { EXPECT_EQ(write(master, burst.data(), burst.size()), ssize_t(burst.size())); });
+  const std::string got = ReceiveBurst(bus(), burst.size());
+  farEnd.join();
+  EXPECT_EQ(got.size(), 65536u);
+  EXPECT_TRUE(got == burst);
+  EXPECT_FALSE(comm::Port.allErrors & comm::lsr::Overrun);
+}
+
 TEST_F(PtyLine, DtrDroppedIsSeenAsTheHangUpSpeed) {
   ASSERT_TRUE(comm::SerialOpen(1, 9600, 'N', 8, 1));
   comm::SerialClose(false);
@@ -124,6 +169,40 @@ TEST_F(PtyLine, TheFarEndGoingAwayDropsCarrierWithANotice) {
   master = -1;
   EXPECT_TRUE(ServeUntil(bus(), [] { return !comm::SerialCarrier(); }));
   EXPECT_NE(sim.serial().TakeLineNotice(1).find("/dev/pts/"), std::string::npos);
+}
+
+TEST(SoftModemLine, ABurstFromTheFarEndArrivesWholeAndAProgramThatStopsReadingOverflows) {
+  const int server = loopback::Listen();
+  ASSERT_GE(server, 0);
+  platform::sim::SimMachine sim;
+  sim.AttachLine(1, std::make_unique<platform::host::SoftModem>("", platform::host::Phonebook{}));
+  SerialBus& bus = dynamic_cast<SerialBus&>(sim.serial());
+  comm::SerialInit(2046, 2046, 0, 0, 0);
+  ASSERT_TRUE(comm::SerialOpen(1, 19200, 'N', 8, 1));
+  comm::SerialSendText("ATE0DT127.0.0.1:" + loopback::PortOf(server) + "\r", 0, 0);
+  int peer = -1;
+  pollfd p{server, POLLIN, 0};
+  std::string said;
+  ASSERT_TRUE(ServeUntil(bus, [&] {
+    if (peer < 0 && poll(&p, 1, 0) > 0) peer = accept(server, nullptr, nullptr);
+    said += ReceiveAll();
+    return peer >= 0 && said.find("CONNECT") != std::string::npos;
+  }));
+  const std::string burst = NumberedLines();
+  std::thread farEnd([&] { EXPECT_EQ(write(peer, burst.data(), burst.size()), ssize_t(burst.size())); });
+  const std::string got = ReceiveBurst(bus, burst.size());
+  farEnd.join();
+  EXPECT_EQ(got.size(), 65536u);
+  EXPECT_TRUE(got == burst);
+  EXPECT_FALSE(comm::Port.allErrors & comm::lsr::Overrun);
+
+  // Nobody reads now: the lines are still served, the ring fills and the rest is dropped.
+  ASSERT_EQ(write(peer, burst.data(), 4000), 4000);
+  EXPECT_TRUE(ServeUntil(bus, [] { return comm::Port.allErrors & comm::lsr::Overrun; }));
+  EXPECT_EQ(comm::Port.rx.count, 2045);
+  comm::SerialRelease();
+  close(peer);
+  close(server);
 }
 
 TEST(SerialDevice, AMissingDeviceMakesTheOpenFailWithItsReason) {
