@@ -22,7 +22,9 @@ namespace {
 constexpr int kBufferSize = 2046;
 constexpr int kCharDelayMs = 30;
 constexpr uint8_t kAltD = 32, kAltH = 35, kAltX = 45;
-constexpr int kBatch = 256;       // received bytes drawn before the keyboard is looked at again
+constexpr int kBatch = 256;       // received bytes drawn before the keyboard is looked at again,
+constexpr uint64_t kBatchMs = 50;  // or after this long
+constexpr uint8_t kBell = 7;
 constexpr int kIdleWaitMs = 1000;  // a wait ends early on a key or a line event
 
 struct PortSettings {
@@ -67,14 +69,22 @@ void HangUp() {
   SerialSetDtr(true);
 }
 
-// Received bytes to the screen; true when there were any.
+// Received bytes to the screen, a batch at a time so that the keyboard stays live; a run of
+// bells rings once a batch (each is a tone of 100 ms). True when there were any.
 bool DrawReceived() {
+  auto& timer = platform::timer();
+  const uint64_t start = timer.Milliseconds();
   std::string text;
+  bool rang = false, any = false;
   uint8_t b;
-  while (text.size() < kBatch && SerialReceive(b))
-    if (b != 0) text.push_back(char(b));
+  for (int n = 0; n < kBatch && timer.Milliseconds() - start < kBatchMs && SerialReceive(b); ++n) {
+    any = true;
+    if (b == 0 || (b == kBell && rang)) continue;
+    rang = rang || b == kBell;
+    text.push_back(char(b));
+  }
   if (!text.empty()) ui::WriteText(text);
-  return !text.empty();
+  return any;
 }
 
 void Session() {

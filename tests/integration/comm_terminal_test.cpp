@@ -1,6 +1,8 @@
 // The dumb terminal on the sim machine with a scripted modem on the far end of COM1.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +75,34 @@ TEST_F(TerminalTest, TypedKeysGoOutAndReceivedControlsActOnTheScreen) {
   EXPECT_EQ(Row(3), "abX");
   EXPECT_EQ(Row(4), "nextline");  // the 0 is not shown
   EXPECT_EQ(sim.Tones().size(), 1u);
+}
+
+// A far end that sends a lot: the keyboard is looked at after each batch of bytes (256, or
+// 50 ms of them), and the bells of a batch ring once, so Alt-X leaves at once.
+TEST_F(TerminalTest, TheKeyboardStaysLiveWhileBytesArrive) {
+  line.lines |= platform::host::msr::Dcd;
+  line.Send(std::string(300, '\a'));
+  sim.PushScan(kAltX);
+  comm::Terminal();
+  EXPECT_EQ(sim.Tones().size(), 1u);
+  EXPECT_EQ(line.toUart.size(), 300u - 256);
+
+  // A line that gives a byte a millisecond: 50 of them make a batch.
+  struct SlowLine : SimLine {
+    bool Read(uint8_t& byte) override {
+      platform::Delay(1);
+      return SimLine::Read(byte);
+    }
+  };
+  auto slow = std::make_unique<SlowLine>();
+  SlowLine& far = *slow;
+  far.lines |= platform::host::msr::Dcd;
+  far.Send(std::string(1000, 'x'));
+  sim.AttachLine(1, std::move(slow));
+  sim.PushScan(kAltX);
+  comm::Terminal();
+  EXPECT_GE(far.toUart.size(), 1000u - 52);
+  EXPECT_LT(far.toUart.size(), 1000u - 40);
 }
 
 TEST_F(TerminalTest, TheTextAreaScrollsAboveTheStatusLine) {
