@@ -12,6 +12,7 @@
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/image.h"
+#include "ui/input.h"
 #include "ui/mouse.h"
 #include "ui/window.h"
 
@@ -69,6 +70,12 @@ void HangUp() {
   SerialSetDtr(true);
 }
 
+// F1 shows the guide here too; what is typed for it stays there, nothing reaches the line.
+void Guide() {
+  ui::ShowDocumentation();
+  ui::MouseHide();  // coming back from the guide shows the pointer
+}
+
 // Received bytes to the screen, a batch at a time so that the keyboard stays live; a run of
 // bells rings once a batch (each is a tone of 100 ms). True when there were any.
 bool DrawReceived() {
@@ -101,6 +108,7 @@ void Session() {
     else if (k.scan == kAltD) Dial();
     else if (k.scan == kAltH) HangUp();
     else if (k.scan == kAltX) return;
+    else if (k.scan == ui::key::F1) Guide();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/sim/sim_machine.h"
 #include "players/player_files.h"
 #include "ui/console.h"
+#include "ui/input.h"
 #include "ui/mouse.h"
 #include "ui/window.h"
 
@@ -103,6 +104,33 @@ TEST_F(TerminalTest, TheKeyboardStaysLiveWhileBytesArrive) {
   comm::Terminal();
   EXPECT_GE(far.toUart.size(), 1000u - 52);
   EXPECT_LT(far.toUart.size(), 1000u - 40);
+}
+
+// The guide reads its own keys (here: up to a q); the terminal goes on with the pointer hidden.
+int guideShown = 0;
+void FakeGuide() {
+  ++guideShown;
+  ui::MouseShow();  // as coming back from a program does
+  uint8_t ch = 0;
+  while (ch != 'q') ui::ReadInput(ch);
+}
+
+TEST_F(TerminalTest, F1ShowsTheGuideAndNothingTypedForItReachesTheLine) {
+  line.lines |= platform::host::msr::Dcd;
+  auto* const before = ui::DocumentationProc;
+  ui::DocumentationProc = FakeGuide;
+  guideShown = 0;
+  bool pointerShown = true;
+  line.respond = [&](SimLine&, uint8_t) { pointerShown = ui::MouseVisible != 0; };
+  sim.PushScan(ui::key::F1);
+  sim.PushText("jjq");
+  sim.PushText("z");
+  sim.PushScan(kAltX);
+  comm::Terminal();
+  ui::DocumentationProc = before;
+  EXPECT_EQ(guideShown, 1);
+  EXPECT_EQ(line.received, "z");
+  EXPECT_FALSE(pointerShown);
 }
 
 TEST_F(TerminalTest, TheTextAreaScrollsAboveTheStatusLine) {
