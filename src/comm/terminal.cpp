@@ -76,8 +76,8 @@ void Guide() {
   ui::MouseHide();  // coming back from the guide shows the pointer
 }
 
-// Received bytes to the screen, a batch at a time so that the keyboard stays live; a run of
-// bells rings once a batch (each is a tone of 100 ms). True when there were any.
+// Received bytes to the screen, a batch at a time so that the keyboard stays live; the bells
+// of a batch ring once (each is a tone of 100 ms). True when there were any.
 bool DrawReceived() {
   auto& timer = platform::timer();
   const uint64_t start = timer.Milliseconds();
