@@ -341,11 +341,12 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (std::string error = PrepareDos(config, arguments, DataSource(), setup); !error.empty())
     StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + error);
   impl_->dos = std::make_unique<DriveDos>(setup);
-  impl_->cdrom = MakeHostCdRom(setup.drives);
+  impl_->cdrom = MakeHostCdRom(setup.drives, impl_->timer);
   std::string programDir = setup.programPath.substr(0, setup.programPath.rfind('\\'));
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
     StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
+  impl_->dos->RemoveStaleReplacements(programDir);
   if (!configured) config.programs = PrepareFreshGames(*impl_->dos);
   Terminal& terminal = impl_->terminal;
   impl_->exec = std::make_unique<ChildRunner>(
@@ -383,9 +384,11 @@ Exec& HostMachine::exec() { return *impl_->exec; }
 Serial& HostMachine::serial() { return impl_->serial; }
 CdRom& HostMachine::cdrom() { return *impl_->cdrom; }
 
-void HostMachine::Terminate(int code) {
+// The report goes below the rows the screen leaves on the terminal, never over them.
+void HostMachine::Terminate(int code, const std::string& report) {
   impl_->terminal.Stop(true);
   signalTerminal = nullptr;
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
   std::exit(code);
 }
 

@@ -340,6 +340,7 @@ struct SimMachine::Impl {
   host::SerialBus serial;
   SimCdDrive* cdDrive = nullptr;  // owned by cdrom
   std::unique_ptr<CdRom> cdrom;
+  std::string report;
   explicit Impl(bool mouse) : input(mouse) {}
 };
 
@@ -354,7 +355,7 @@ SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(option
     impl_->cdDrive = drive.get();
     std::vector<host::CdAudioDrive> drives;
     drives.push_back({options.cdAudioDrive, std::move(drive)});
-    impl_->cdrom = std::make_unique<host::MscdexCdRom>(std::move(drives));
+    impl_->cdrom = std::make_unique<host::MscdexCdRom>(std::move(drives), [this] { return impl_->timer.Milliseconds(); });
   } else {
     impl_->cdrom = std::make_unique<NoCdRom>();
   }
@@ -396,7 +397,12 @@ SimCdDrive& SimMachine::CdDrive() {
   return *impl_->cdDrive;
 }
 
-void SimMachine::Terminate(int code) { throw Terminated{code}; }
+void SimMachine::Terminate(int code, const std::string& report) {
+  impl_->report = report;
+  throw Terminated{code};
+}
+
+std::string SimMachine::Report() const { return impl_->report; }
 
 std::string SimMachine::HostRoot(char drive) const { return impl_->root + "/" + char(std::toupper(drive)); }
 
