@@ -20,18 +20,6 @@ uint16_t RunFromShell(const std::string& program, const std::string& parameters)
                      shell::SwapFilePath);
 }
 
-// The screen and the shell's state come back after a run; DOOM's setup program leaves a video
-// mode of its own behind.
-void TakeBack(bool mouse, bool textMode = false) {
-  ui::FadeOut();
-  if (textMode) platform::video().SetMode(3);
-  config::UseFont();
-  ReinstallMouse(mouse);
-  ui::MouseShow();
-  RestoreScreen();
-  ui::FadeIn();
-}
-
 void ShowProgram(const std::string& name) {
   SaveScreen();
   ui::FadeOut();
