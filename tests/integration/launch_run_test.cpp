@@ -81,6 +81,31 @@ TEST_F(RunTest, AMissingGameDirectoryIsReported) {
   EXPECT_TRUE(Changed(before, Memory()).empty());
 }
 
+// A utility whose directory is gone, or a damaged configuration's empty game directory at
+// Answer: the run error report, not the end of QX.
+TEST_F(RunTest, AMissingDirectoryNeverEndsQx) {
+  const std::tuple<const char*, std::function<void()>, std::string> cases[] = {
+      {"a stale utility", [] { launch::RunProgramAt("C:\\GONE\\TOOL.EXE", "-x"); }, "TOOL.EXE"},
+
+      {"an empty DOOM 2 directory at Answer",
+       [] {
+         config::ConfigRec.DoomDir.clear();
+         players::CurrentPlayer.Game = 1;
+         launch::AnswerGame();
+       },
+       "SERSETUP.EXE"},
+  };
+  for (const auto& [what, run, program] : cases) {
+    SCOPED_TRACE(what);
+    m.PushKey('a');  // dropped by the report
+    EXPECT_THROW(run(), platform::sim::OutOfInput);  // the report waits for its key
+    EXPECT_EQ(Text(1), "QX Error!  Could not execute \"" + program + "\"");
+    EXPECT_EQ(Text(3), "Probable cause :  DOS Error :03");
+    EXPECT_TRUE(m.execCalls.empty());
+    EXPECT_EQ(CurrentDir(), "C:\\QX");
+  }
+}
+
 TEST_F(RunTest, ErrorReportCauses) {
   const std::pair<uint16_t, std::string> cases[] = {
       {0x0101, " there was no place to swap QX out of memory."},
@@ -254,7 +279,7 @@ TEST_F(RunTest, ValuesThatWouldChangeTheCommandAreReported) {
   struct Case {
     const char* what;
     std::function<void()> run;
-    std::string program, cause;
+    std::string cause;
   };
   const Case cases[] = {
       {"a stored Data #",
@@ -263,14 +288,14 @@ TEST_F(RunTest, ValuesThatWouldChangeTheCommandAreReported) {
          report();
          launch::DialGame();
        },
-       "SERSETUP.EXE", "The number to dial \">C:\\QX\\QX.PDB\" would change the command line."},
+       "The number to dial \">C:\\QX\\QX.PDB\" would change the command line."},
       {"a dial prefix that makes the number a switch",
        [&] {
          c.DialPrefix = "-warp";
          report();
          launch::DialGame();
        },
-       "SERSETUP.EXE", "The number to dial \"-warp555-1234\" would change the command line."},
+       "The number to dial \"-warp555-1234\" would change the command line."},
       {"a socket with a redirection",
        [&] {
          c.NetSocket = "0 >C:\\QX\\QX.PDB";
@@ -278,7 +303,7 @@ TEST_F(RunTest, ValuesThatWouldChangeTheCommandAreReported) {
          report();
          launch::NetworkGame();
        },
-       "IPXSETUP.EXE", "The network socket \"0 >C:\\QX\\QX.PDB\" would change the command line."},
+       "The network socket \"0 >C:\\QX\\QX.PDB\" would change the command line."},
       {"a listed demo named like a switch",
        [&] {
          players::CurrentPlayer.ReplayDemo = true;
@@ -287,7 +312,7 @@ TEST_F(RunTest, ValuesThatWouldChangeTheCommandAreReported) {
          report();
          launch::PlayGame();
        },
-       "DOOM2.EXE", "The demo name \"-RESPAWN\" would change the command line."},
+       "The demo name \"-RESPAWN\" would change the command line."},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
