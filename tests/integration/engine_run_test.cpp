@@ -84,6 +84,22 @@ TEST_F(EngineTest, JustPlayRunsThePortWithHostPaths) {
   EXPECT_EQ(m.PendingInput(), 0u) << "exit code 3 is a run that worked: no report";
 }
 
+// DOOM 2 on a CD-ROM drive (here -USE_CD) keeps its saved games in C:\DOOMDATA: the port saves
+// and loads where Load Game lists them.
+TEST_F(EngineTest, SavedGamesOnCdAreThoseLoadGameLists) {
+  shell::ForceDoom2CD = true;
+  MakeFile("C:\\DOOMDATA\\DOOMSAV3.DSG", "on the CD's save place  and the rest");
+  MakeFile("C:\\DOOM2\\DOOMSAV5.DSG", "in the game's directory  and the rest");
+  players::CurrentPlayer.LoadGame = true;
+  m.PushKey(13, 28);  // Load Game: the one save listed
+  launch::PlayGame();
+  const std::string args = Args("crispy-doom");
+  EXPECT_NE(args.find("\n-savedir\n" + Host("DOOMDATA") + "\n"), std::string::npos) << args;
+  EXPECT_NE(Response("crispy-doom").find("-loadgame 3"), std::string::npos) << Response("crispy-doom");
+  EXPECT_NE(args.find("\n-cdrom\n"), std::string::npos) << "the tail as DOOM 2 gets it";
+  shell::ForceDoom2CD = false;
+}
+
 TEST_F(EngineTest, DriversBecomeThePortsNetGame) {
   config::ConfigRec.UartBase = 0x2F8;
   launch::AnswerGame();

@@ -15,6 +15,8 @@ namespace {
 constexpr const char* PortResponse = "QXPORT.LST";
 // The error output of a local network search, read afterwards for the port's "none found".
 constexpr const char* SearchLog = "QXLANLOG.TXT";
+// DOOM 2 run from a CD-ROM (-cdrom) keeps its saved games here, where Load Game lists them.
+constexpr const char* CdSaveDir = "C:\\DOOMDATA";
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -84,10 +86,12 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
   if (int e = dos_.CurrentDir(dos_.CurrentDrive(), dir)) return e;
   const std::string name = Upper(program.substr(program.find_last_of("\\:") + 1));
   const std::string iwad = dos_.HostPath(JoinDos(dir, name.substr(0, name.find('.')) + ".WAD"));
-  args.insert(args.end(), {"-iwad", iwad, "-savedir", dos_.HostPath(dir)});
+  std::vector<std::string> words = SplitTail(tail);
+  bool cdrom = false;
+  for (const std::string& word : words) cdrom = cdrom || Upper(word) == "-CDROM";
+  args.insert(args.end(), {"-iwad", iwad, "-savedir", dos_.HostPath(cdrom ? CdSaveDir : dir)});
 
   const HostResolver resolve = DosResolver(dos_);
-  std::vector<std::string> words = SplitTail(tail);
   const NetGame net = TakeDriverSwitches(words);
   EngineArgs translated;
   for (std::string& word : words) {
