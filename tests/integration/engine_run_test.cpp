@@ -134,6 +134,12 @@ TEST_F(EngineTest, APortWithoutTheNetGameIsReported) {
   EXPECT_TRUE(fs::exists(dir / "otherport.args"));
 }
 
+// The report says which command is missing: the program's name alone would not tell.
 TEST_F(EngineTest, AMissingPortIsAProgramNotFound) {
   EXPECT_EQ(launch::ExecProgram("GONE.EXE", "", 0, launch::swap::NeedAll, true, shell::SwapFilePath), 0x0200);
+  EXPECT_EQ(launch::FailureText, "Could not find the command /nonexistent/port.");
+  m.PushKey(' ');
+  m.PushKey(' ');
+  launch::RunErrorReport("GONE.EXE", 0x0200);
+  EXPECT_EQ(Text(3), "Probable cause :  Could not find the command /nonexistent/port.");
 }

@@ -79,7 +79,7 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
                            const Redirection& redirect, uint16_t& result) {
   std::vector<std::string> args = SplitTail(map.command);
   if (args.empty()) return doserr::BadFormat;
-  args[0] = FindHostCommand(args[0]);
+  args[0] = HostCommand(args[0]);
   if (args[0].empty()) return ProgramMissing;
 
   std::string dir;
