@@ -62,6 +62,8 @@ class ChildRunner : public Exec {
                 const Redirection& redirect, uint16_t& result);
   int RunNetGame(std::vector<std::string> args, const NetGame& game, const Redirection& redirect,
                  uint16_t& result);
+  // A host file name that the port's response file cannot hold as one word: nothing runs.
+  int Refuse(const std::string& hostName);
 
   Dos& dos_;
   std::vector<ProgramMap> programs_;

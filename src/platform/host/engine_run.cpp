@@ -66,6 +66,13 @@ int SaveText(Dos& dos, const std::string& path, const std::string& text) {
   return e != doserr::None ? e : f;
 }
 
+// A host file name as the run error report can show it.
+std::string Shown(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < ' ') c = '?';
+  return name;
+}
+
 // The demos to be recorded over get the name the port writes; a name already taken stays.
 void RenameDemos(const EngineArgs& translated) {
   struct stat st{};
@@ -100,6 +107,7 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
     std::string text;
     if (int e = ReadText(dos_, response, text)) return e;
     const EngineArgs lines = TranslateResponse(LinesOf(text), resolve);
+    if (!lines.refused.empty()) return Refuse(lines.refused);
     translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
     std::string hostText;
     for (const std::string& line : lines.lines) hostText += line + "\r\n";
@@ -116,6 +124,11 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
     return doserr::BadFormat;
   }
   return RunNetGame(std::move(args), net, redirect, result);
+}
+
+int ChildRunner::Refuse(const std::string& hostName) {
+  failure_ = "The port cannot take the file \"" + Shown(hostName) + "\" as one word.";
+  return doserr::InvalidFunction;
 }
 
 // "Network": a short search joins a game on the local network; when the port finds none, this
