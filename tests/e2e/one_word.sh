@@ -1,8 +1,8 @@
 # The real qx with DOOM2.EXE mapped to chocolate-doom: values that become one word of a command
 # line stay one. Manual Dial ">C:\QX\QX.PDB" and a demo name "x -respawn" are refused in their
-# fields (QX.PDB stays byte for byte as it was); a listed demo whose host name holds a double
-# quote, and one named like a switch, are refused at the launch with the run error report: no
-# port runs and no response file is written for it.
+# fields (QX.PDB stays byte for byte as it was); a demo with a blank in its host name plays;
+# a listed demo whose host name holds a double quote, and one named like a switch, are refused
+# at the launch with the run error report: no port runs and the port's response file stays.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 . "$(dirname "$0")/lib/ports.sh"
@@ -44,11 +44,27 @@ qx_wait_text safe "┤ MENU ├"
 sleep 0.5
 no_port "Record Demo"
 
+# Replay Demo of a long host name: the port plays exactly that file (a demo of no tics) and ends.
+good="good one.lmp"
+printf 'm\002\001\001\000\000\000\000\000\001\000\000\000\200' > "$C/DOOM2/$good"
+click safe 62 16
+qx_wait_text safe "Replay Demo  [■]"
+qx_keys safe M-j
+qx_wait_text safe "Select the name of DEMO to play"
+qx_keys safe Enter
+sleep 0.2
+qx_keys safe Enter
+pid=$(port_pid safe)
+wait_gone 30 "$pid" || qx_fail "the replay did not end"
+qx_wait_text safe "┤ MENU ├"
+qx_capture safe | grep -qF "QX Error" && qx_fail "the replay failed"
+grep -qF -- "-playdemo \"$C/DOOM2/$good\"" "$C/QX/QXPORT.LST" || qx_fail "QXPORT.LST: $(cat "$C/QX/QXPORT.LST")"
+port_response=$(sha256sum < "$C/QX/QXPORT.LST")
+rm "$C/DOOM2/$good"
+
 # Replay Demo of a host file whose name would inject switches into the port's response file.
 evil='x" -warp 9 -file EVIL.WAD ".lmp'
 printf 'demo' > "$C/DOOM2/$evil"
-click safe 62 16
-qx_wait_text safe "Replay Demo  [■]"
 qx_keys safe M-j
 qx_wait_text safe "Select the name of DEMO to play"
 qx_keys safe Enter
@@ -58,7 +74,7 @@ qx_wait_text safe "QX Error!  Could not execute \"DOOM2.EXE\""
 qx_wait_text safe "Probable cause :  The port cannot take the file \"$QX_E2E_TMP/"
 qx_wait_text safe "/DOOM2/$evil\" as one word."
 no_port "a quote in a host name"
-[ -e "$C/QX/QXPORT.LST" ] && qx_fail "the port's response file was written: $(cat "$C/QX/QXPORT.LST")"
+[ "$(sha256sum < "$C/QX/QXPORT.LST")" = "$port_response" ] || qx_fail "QXPORT.LST changed: $(cat "$C/QX/QXPORT.LST")"
 qx_keys safe Space
 qx_wait_text safe "┤ MENU ├"
 
