@@ -89,6 +89,7 @@ void TakeBack(bool mouse, bool textMode) {
   ui::MouseShow();
   RestoreScreen();
   ui::FadeIn();
+  ReportPortWords();
 }
 
 int TryMakeCurrent(const std::string& dir) {
@@ -148,6 +149,7 @@ void RunLaunch(const std::string& program, const std::string& title, const std::
   ui::MouseShow();
   RestoreScreen();
   ui::FadeIn();
+  ReportPortWords();
 }
 
 bool OneWordOrReport(const std::string& program, const std::string& what, const std::string& value) {
