@@ -94,7 +94,6 @@ EngineArgs TranslateResponse(const std::vector<std::string>& dosLines, const Hos
   EngineArgs out;
   for (const std::string& line : dosLines) {
     std::string text;
-    // Each DOS word gives one host word.
     for (const std::string& w : TranslateWords(SplitTail(line), resolve, out)) {
       if (!Writable(w) && out.refused.empty()) out.refused = w;
       text += (text.empty() ? "" : " ") + Quoted(w);
