@@ -2,6 +2,9 @@
 // main() installs the host machine; tests install the simulated one.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/cdrom.h"
 #include "platform/dos.h"
 #include "platform/exec.h"
@@ -26,6 +29,9 @@ class Machine {
   virtual CdRom& cdrom() = 0;
   // End the program with the exit code, leaving the terminal as it was found.
   [[noreturn]] virtual void Terminate(int code) = 0;
+  // What the machine's own set-up has to say on the console at start-up (a shipped file it
+  // could not copy into the program's directory), handed out once.
+  virtual std::vector<std::string> TakeStartupNotes() { return {}; }
 };
 
 void Install(Machine* machine);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +85,33 @@ TEST_F(HostConfigTest, MissingShippedFilesAreCopied) {
   fs::remove(base_ / "c" / "qx" / "FONTS" / "QX.DFF");
   EXPECT_EQ(Prepare("C:\\QX"), "C:\\QX\\QX.EXE");
   EXPECT_TRUE(fs::exists(base_ / "c" / "qx" / "FONTS" / "QX.DFF"));
+}
+
+// A disk that takes no more than 1 KB per file (the file size limit stands in for a full
+// disk): the shipped file too large for it is not left short but missing, the console is told,
+// and the next start copies it.
+TEST_F(HostConfigTest, AShippedFileIsCopiedWholeOrNotAtAll) {
+  std::ofstream(base_ / "data" / "FONTS" / "QX.DFF") << std::string(4097, 'f');
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  DosSetup setup;
+  const std::string error = PrepareDos(Config("C:\\QX"), {}, (base_ / "data").string(), setup);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(fs::exists(base_ / "c" / "QX" / "DOOM1TO2.DCS"));
+  EXPECT_FALSE(fs::exists(base_ / "c" / "QX" / "FONTS" / "QX.DFF"));
+  const std::vector<std::string> notes = {
+      "could not copy C:\\QX\\FONTS\\QX.DFF (the disk is full); QX copies it at the next start."};
+  EXPECT_EQ(setup.notes, notes);
+  EXPECT_EQ(fs::directory_iterator(base_ / "c" / "QX" / "FONTS"), fs::directory_iterator());  // nothing stray
+
+  EXPECT_EQ(Prepare("C:\\QX"), "C:\\QX\\QX.EXE");
+  EXPECT_EQ(fs::file_size(base_ / "c" / "QX" / "FONTS" / "QX.DFF"), 4097u);
 }
 
 TEST_F(HostConfigTest, ADriveMappedTwiceIsAnError) {

@@ -26,6 +26,7 @@ struct DosSetup {
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;  // in order
   char currentDrive = 'C';
+  std::vector<std::string> notes;  // for the console at start-up: shipped files not copied
 };
 
 class DriveDos : public Dos {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/absent.h"
 #include "platform/host/cdrom_linux.h"
@@ -108,22 +109,41 @@ std::string JoinDos(const std::string& dir, const std::string& name) {
   return dir.back() == '\\' ? dir + name : dir + "\\" + name;
 }
 
-// Every shipped file that the program's directory lacks, under its DOS name; what is there
-// (in whatever case) is left alone.
-void CopyData(Dos& dos, const fs::path& from, const std::string& to) {
+// One shipped file as a new file that takes the target's place only once it is whole, so a
+// full disk leaves no short file and the next start copies it again. Empty, or why not.
+std::string CopyShippedFile(Dos& dos, const fs::path& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return "the shipped file cannot be read";
+  int handle = -1;
+  if (int e = dos.CreateReplacement(to, handle)) return "DOS error " + std::to_string(e);
+  std::vector<char> chunk(64 * 1024);
+  std::string why;
+  while (why.empty() && in.read(chunk.data(), std::streamsize(chunk.size())).gcount() > 0) {
+    const auto n = uint32_t(in.gcount());
+    uint32_t done = 0;
+    if (int e = dos.Write(handle, chunk.data(), n, done)) why = "DOS error " + std::to_string(e);
+    else if (done < n) why = "the disk is full";
+  }
+  if (why.empty() && in.bad()) why = "the shipped file cannot be read";
+  const int e = dos.FinishReplacement(handle, why.empty());
+  if (why.empty() && e != doserr::None) why = "DOS error " + std::to_string(e);
+  return why;
+}
+
+}  // namespace
+
+void CopyShippedData(Dos& dos, const std::string& from, const std::string& to, std::vector<std::string>& notes) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(from, ec)) {
     std::string target = JoinDos(to, entry.path().filename().string());
     if (entry.is_directory()) {
-      if (DosExists(dos, target) || dos.MakeDir(target) == doserr::None) CopyData(dos, entry.path(), target);
+      if (DosExists(dos, target) || dos.MakeDir(target) == doserr::None)
+        CopyShippedData(dos, entry.path().string(), target, notes);
     } else if (entry.is_regular_file() && !DosExists(dos, target)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      int handle = -1;
-      if (dos.Create(target, handle) != doserr::None) continue;
-      uint32_t done = 0;
-      dos.Write(handle, bytes.data(), uint32_t(bytes.size()), done);
-      dos.Close(handle);
+      if (std::string why = CopyShippedFile(dos, entry.path(), target); !why.empty()) {
+        notes.push_back("could not copy " + dos.FullPath(target) + " (" + why + "); QX copies it at the next start.");
+        continue;
+      }
       // The shipped programs (QX_DOCS.COM, README.COM) stay runnable.
       const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
       if ((entry.status(ec).permissions() & fs::perms::owner_exec) != fs::perms::none)
@@ -131,8 +151,6 @@ void CopyData(Dos& dos, const fs::path& from, const std::string& to) {
     }
   }
 }
-
-}  // namespace
 
 HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
   HostConfig config;
@@ -210,7 +228,7 @@ std::string PrepareDos(const HostConfig& config, const std::vector<std::string>&
     return "program = " + config.programDir + " is no DOS directory on a mapped drive";
   if (MakeDirs(dos, programDir) != doserr::None || dos.ChangeDir(programDir) != doserr::None)
     return "program = " + config.programDir + ": the directory " + programDir + " cannot be made";
-  if (!dataSource.empty()) CopyData(dos, dataSource, programDir);
+  if (!dataSource.empty()) CopyShippedData(dos, dataSource, programDir, setup.notes);
   setup.programPath = JoinDos(dos.FullPath(programDir), "QX.EXE");
   setup.arguments = arguments;
   setup.environment = {{"COMSPEC", "Z:\\COMMAND.COM"}, {"PATH", "Z:\\"}};
@@ -299,6 +317,7 @@ struct HostMachine::Impl {
   std::unique_ptr<ChildRunner> exec;
   SerialBus serial;
   std::unique_ptr<CdRom> cdrom;
+  std::vector<std::string> notes;
 };
 
 HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
@@ -331,6 +350,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   DosSetup setup;
   if (std::string error = PrepareDos(config, arguments, DataSource(), setup); !error.empty())
     StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + error);
+  impl_->notes = std::exchange(setup.notes, {});
   impl_->dos = std::make_unique<DriveDos>(setup);
   impl_->cdrom = MakeHostCdRom(setup.drives);
   std::string programDir = setup.programPath.substr(0, setup.programPath.rfind('\\'));
@@ -373,6 +393,8 @@ Speaker& HostMachine::speaker() { return impl_->terminal; }
 Exec& HostMachine::exec() { return *impl_->exec; }
 Serial& HostMachine::serial() { return impl_->serial; }
 CdRom& HostMachine::cdrom() { return *impl_->cdrom; }
+
+std::vector<std::string> HostMachine::TakeStartupNotes() { return std::exchange(impl_->notes, {}); }
 
 void HostMachine::Terminate(int code) {
   impl_->terminal.Stop(true);
