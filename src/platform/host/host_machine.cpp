@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 
 #include <chrono>
 #include <csignal>
@@ -105,6 +106,14 @@ int MakeDirs(Dos& dos, const std::string& dir) {
   }
 }
 
+std::string AbsoluteRoot(const std::string& root) {
+  if (root.empty() || root[0] == '/') return root;
+  std::error_code ec;
+  std::string absolute = (fs::current_path(ec) / root).lexically_normal().string();
+  if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  return absolute;
+}
+
 std::string JoinDos(const std::string& dir, const std::string& name) {
   return dir.back() == '\\' ? dir + name : dir + "\\" + name;
 }
@@ -200,6 +209,36 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
   return config;
 }
 
+namespace {
+std::string TooLarge() { return "larger than " + std::to_string(kHostConfigMax / 1024) + " KB, not a configuration"; }
+}  // namespace
+
+std::string ReadHostConfig(const std::string& path, std::string& text, bool& found) {
+  text.clear();
+  found = false;
+  // Non-blocking, so that a FIFO is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? "" : std::string("cannot be read: ") + std::strerror(errno);
+  struct stat st {};
+  std::string why;
+  if (::fstat(fd, &st) != 0) why = std::string("cannot be read: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+  else if (st.st_size > kHostConfigMax) why = TooLarge();
+  char chunk[4096];
+  while (why.empty()) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = std::string("cannot be read: ") + std::strerror(errno);
+    if (n <= 0) break;
+    text.append(chunk, size_t(n));
+    if (text.size() > size_t(kHostConfigMax)) why = TooLarge();
+  }
+  ::close(fd);
+  if (!why.empty()) text.clear();
+  found = why.empty();
+  return why;
+}
+
 std::string HostConfigPath() {
   std::string p = Env("QX_CONF");
   return p.empty() ? XdgDir("XDG_CONFIG_HOME", ".config") + "/qx/qx.conf" : p;
@@ -220,6 +259,8 @@ std::string PrepareDos(const HostConfig& config, const std::vector<std::string>&
   fs::create_directories(z, ec);
   if (!fs::exists(z + "/COMMAND.COM")) std::ofstream(z + "/COMMAND.COM") << "QX built-in command interpreter\r\n";
   setup.drives.push_back({'Z', z, false, true});
+  // A relative root is taken from where QX starts; the programs it runs start elsewhere.
+  for (DriveMap& d : setup.drives) d.root = AbsoluteRoot(d.root);
 
   // The program's directory is a DOS path like any other: no case, aliases, ".." at the root.
   DriveDos dos(setup);
@@ -337,13 +378,9 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
     signalTerminal = nullptr;
   });
   std::string text;
-  std::ifstream in(HostConfigPath());
-  const bool configured = bool(in);
-  if (in) {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-  }
+  bool configured = false;
+  if (std::string why = ReadHostConfig(HostConfigPath(), text, configured); !why.empty())
+    StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + why);
   HostConfig config = ParseHostConfig(text, Home());
   config.dataHome = XdgDir("XDG_DATA_HOME", ".local/share") + "/qx";
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

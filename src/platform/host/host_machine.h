@@ -31,6 +31,10 @@ struct HostConfig {
 HostConfig ParseHostConfig(const std::string& text, const std::string& home);
 // Where qx.conf is looked for: $QX_CONF, else $XDG_CONFIG_HOME/qx/qx.conf.
 std::string HostConfigPath();
+// The text of qx.conf; `found` false, and no error, when there is none. A file that is not a
+// regular one (a FIFO, a device) or larger than kHostConfigMax is refused: the error says why.
+inline constexpr long kHostConfigMax = 256 * 1024;
+std::string ReadHostConfig(const std::string& path, std::string& text, bool& found);
 // The whole set-up: default C: and the built-in Z: created, the program's directory found
 // through the DOS drives (created when missing) and given every shipped data file it lacks
 // (one that cannot be copied is a line in setup.notes). Returns an empty text, or why QX
