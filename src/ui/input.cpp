@@ -96,8 +96,11 @@ bool EscPressed() {
   return keyboard.ReadKey().ch == 27;
 }
 
+// The pause lets mouse buttons go up. Input already waiting needs none: typed-ahead keys are
+// taken at once, and a press the look brings in is left for the reader.
 void ClearClicks() {
   LeftButton = RightButton = MiddleButton = 0;
+  if (platform::keyboard().KeyPressed() || LeftButton != 0 || RightButton != 0) return;
   platform::Delay(50);
 }
 
