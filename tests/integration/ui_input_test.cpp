@@ -112,8 +112,8 @@ TEST_F(Input, AKeyTypedWhileTheButtonIsHeldComesFirst) {
   EXPECT_THROW(ui::ReadInputCode(), platform::sim::OutOfInput);
 }
 
-// ClearClicks pauses for the buttons to go up unless input already waits: a key, or a press
-// that its look at the input brings (left for the reader, not cleared).
+// ClearClicks pauses for the buttons to go up unless a key already waits; a press that comes
+// meanwhile is left for the reader.
 TEST_F(Input, ClearClicksPausesOnlyWhenNothingWaits) {
   struct Case {
     const char* input;
@@ -123,7 +123,7 @@ TEST_F(Input, ClearClicksPausesOnlyWhenNothingWaits) {
   } const cases[] = {
       {"nothing", [] {}, 50, 0},
       {"a key", [&] { m.PushText("k"); }, 0, 0},
-      {"a press", [&] { m.PushMouse(Press(5, 6)); }, 0, 1},
+      {"a press", [&] { m.PushMouse(Press(5, 6)); }, 50, 1},
   };
   for (const Case& c : cases) {
     ui::LeftButton = 1;  // a click already acted on

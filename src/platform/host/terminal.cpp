@@ -750,6 +750,8 @@ bool Terminal::KeyPressed() {
   return !impl_->keys.empty();
 }
 
+bool Terminal::KeyWaiting() { return !impl_->keys.empty(); }
+
 Key Terminal::ReadKey() {
   impl_->Present();
   while (impl_->keys.empty()) impl_->Pump(-1);
