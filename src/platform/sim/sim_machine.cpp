@@ -100,6 +100,7 @@ class SimInput : public Keyboard, public Mouse {
     if (++idlePolls_ > kIdlePollLimit) throw OutOfInput{};
     return false;
   }
+  bool KeyWaiting() override { return !script.empty() && std::holds_alternative<Key>(script.front()); }
   Key ReadKey() override {
     while (IdleAhead()) now = std::get<Idle>(script.front()).until;  // waits the stretch out
     while (!script.empty() && std::holds_alternative<MouseEvent>(script.front())) DeliverMouse();
