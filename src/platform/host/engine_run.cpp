@@ -83,31 +83,46 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
   std::string dir;
   if (int e = dos_.CurrentDir(dos_.CurrentDrive(), dir)) return e;
   const std::string name = Upper(program.substr(program.find_last_of("\\:") + 1));
-  const std::string iwad = dos_.HostPath(JoinDos(dir, name.substr(0, name.find('.')) + ".WAD"));
-  args.insert(args.end(), {"-iwad", iwad, "-savedir", dos_.HostPath(dir)});
+  const std::string game = name.substr(0, name.find('.'));
+  const bool doom2 = game != "DOOM";
+  const PortSwitches port = PortSwitchesOf(args[0]);
+  const std::string iwad = dos_.HostPath(JoinDos(dir, game + ".WAD"));
+  args.insert(args.end(), {"-iwad", iwad, port.savedir, dos_.HostPath(dir)});
 
   const HostResolver resolve = DosResolver(dos_);
   std::vector<std::string> words = SplitTail(tail);
   const NetGame net = TakeDriverSwitches(words);
   EngineArgs translated;
-  for (std::string& word : words) {
-    if (word.size() < 2 || word[0] != '@') continue;
+  std::vector<std::string> pending;  // DOS words of the tail up to a response file
+  auto flush = [&] {
+    for (std::string& word : TranslateWords(AdaptWords(pending, port, doom2), resolve, translated))
+      args.push_back(std::move(word));
+    pending.clear();
+  };
+  for (const std::string& word : words) {
+    if (word.size() < 2 || word[0] != '@') {
+      pending.push_back(word);
+      continue;
+    }
+    flush();
     const std::string response = dos_.FullPath(word.substr(1));
     std::string text;
     if (int e = ReadText(dos_, response, text)) return e;
-    const EngineArgs lines = TranslateResponse(LinesOf(text), resolve);
+    const EngineArgs lines = TranslateResponse(LinesOf(text), resolve, port, doom2);
     translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
     std::string hostText;
     for (const std::string& line : lines.lines) hostText += line + "\r\n";
     const std::string portResponse = JoinDos(DirOf(response), PortResponse);
     if (int e = SaveText(dos_, portResponse, hostText)) return e;
-    word = "@" + dos_.HostPath(portResponse);
+    // A port without response files gets the same words on its command line.
+    if (port.responseFile) args.push_back("@" + dos_.HostPath(portResponse));
+    else args.insert(args.end(), lines.words.begin(), lines.words.end());
   }
-  for (std::string& word : TranslateWords(words, resolve, translated)) args.push_back(std::move(word));
+  flush();
   RenameDemos(translated);
 
   if (net.role == NetGame::None) return Spawn(args, redirect, result);
-  if (!IsChocolateFamily(args[0])) {
+  if (!port.netGame) {
     failure_ = args[0].substr(args[0].rfind('/') + 1) + " has no chocolate-doom net game switches.";
     return doserr::BadFormat;
   }
