@@ -32,6 +32,11 @@ struct EngineArgs {
   std::vector<std::pair<std::string, std::string>> renames;
 };
 
+// A source port installed here: its name and the host program found.
+struct Port {
+  std::string name, command;
+};
+
 // What a port takes of DOS DOOM's switches, as measured (docs/launch.md): the rest of DOOM's
 // switches every port takes as DOOM does.
 struct PortSwitches {

@@ -28,10 +28,6 @@ struct FoundIwads {
 };
 FoundIwads FindIwads(const std::vector<std::string>& dirs);
 
-// A source port installed here: its name and the host program found.
-struct Port {
-  std::string name, command;
-};
 // In order of preference: crispy-doom first (vanilla demos, saves and settings, the vanilla
 // limits lifted that randomized levels pass), then chocolate-doom (vanilla exactly), then
 // dsda-doom and woof (their own settings and saves; see docs/launch.md).

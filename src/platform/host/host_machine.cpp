@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -19,6 +20,7 @@
 
 #include "platform/absent.h"
 #include "platform/host/cdrom_linux.h"
+#include "platform/host/engine_choice.h"
 #include "platform/host/fresh_games.h"
 #include "platform/host/terminal.h"
 
@@ -165,6 +167,8 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
         config.error = "runner = " + value + ": the DOS runner is DOSBox (runner = dosbox)";
     } else if (section == "programs" && !key.empty()) {
       config.programs.push_back(ParseProgramMap(key, value));
+    } else if (section == "engines" && !key.empty()) {
+      config.engines.emplace_back(key, value);
     } else if (section == "serial" && key.size() == 4 && Lower(key.substr(0, 3)) == "com" && key[3] >= '1' &&
                key[3] <= '4') {
       const std::string mapped = ExpandHome(value, home);
@@ -281,6 +285,24 @@ std::string DataSource() {
   return d;
 }
 
+// The game programs' engines: on QX's own C: (qx.conf maps none) the IWADs found and the
+// preferred port, as on a fresh machine; then the engine the user picked, where it is here.
+void UseGameEngines(ChildRunner& exec, Dos& dos, const HostConfig& config, bool dosRunner) {
+  const FreshGames where;
+  std::vector<ProgramMap> chosen;
+  if (FindDrive(config.drives, 'C') == nullptr) chosen = PrepareFreshGames(dos, where);
+  std::vector<std::string> picked;
+  for (const auto& [program, engine] : config.engines) {
+    const std::string name = Lower(program);
+    const std::vector<ProgramMap> entry = EngineEntry(program, engine, where.ports, dosRunner);
+    if (entry.empty() || std::find(picked.begin(), picked.end(), name) != picked.end()) continue;
+    picked.push_back(name);
+    std::erase_if(chosen, [&name](const ProgramMap& m) { return Lower(m.program) == name; });
+    chosen.push_back(entry.front());
+  }
+  exec.UseEngines(where.ports, std::move(chosen), HostConfigPath());
+}
+
 // Before the program starts, a reason not to goes to the error output, with the terminal given
 // back as it was found.
 [[noreturn]] void StopBeforeStart(Terminal& terminal, const std::string& reason) {
@@ -319,7 +341,6 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   });
   std::string text;
   std::ifstream in(HostConfigPath());
-  const bool configured = bool(in);
   if (in) {
     std::stringstream ss;
     ss << in.rdbuf();
@@ -337,7 +358,6 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
     StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
-  if (!configured) config.programs = PrepareFreshGames(*impl_->dos);
   Terminal& terminal = impl_->terminal;
   impl_->exec = std::make_unique<ChildRunner>(
       *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });
@@ -346,6 +366,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
     runner.BeforeStart([this, serial = config.serial] { FreeLines(impl_->serial, serial, DosBoxOpensLine); });
     impl_->exec->UseDosRunner(std::move(runner));
   }
+  UseGameEngines(*impl_->exec, *impl_->dos, config, !config.runner.empty());
   // Started from a directory inside a drive, QX starts there, as DOS would.
   std::error_code ec;
   std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());
