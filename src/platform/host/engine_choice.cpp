@@ -61,15 +61,15 @@ IniLine ParseLine(const std::string& raw) {
 
 }  // namespace
 
-std::vector<ProgramMap> EngineEntry(const std::string& program, const std::string& engine,
-                                    const std::vector<Port>& ports, bool dosRunner) {
+std::optional<ProgramMap> EngineEntry(const std::string& program, const std::string& engine,
+                                      const std::vector<Port>& ports, bool dosRunner) {
   if (Lower(engine) == Lower(DosBoxEngine)) {
-    if (dosRunner) return {ParseProgramMap(program, "dos")};
-    return {};
+    if (dosRunner) return ParseProgramMap(program, "dos");
+    return std::nullopt;
   }
   for (const Port& port : ports)
-    if (Lower(engine) == port.name) return {ParseProgramMap(program, "engine " + port.command)};
-  return {};
+    if (Lower(engine) == port.name) return ParseProgramMap(program, "engine " + port.command);
+  return std::nullopt;
 }
 
 std::string SetConfigValue(const std::string& text, const std::string& section, const std::string& key,
@@ -187,13 +187,13 @@ EngineChoice ChildRunner::EnginesOf(const std::string& program) {
 std::string ChildRunner::ChooseEngine(const std::string& program, const std::string& name) {
   if (const ProgramMap* m = MapIn(programs_, program)) return "qx.conf [programs] sets " + m->program;
   const std::string key = FileNameOf(program);
-  std::vector<ProgramMap> entry = EngineEntry(key, name, ports_, dosRunner_.has_value());
-  if (entry.empty()) return name + " is not here";
+  const std::optional<ProgramMap> entry = EngineEntry(key, name, ports_, dosRunner_.has_value());
+  if (!entry) return name + " is not here";
   if (std::string why = SaveConfigValue(configPath_, EnginesSection, key, Lower(name)); !why.empty()) return why;
   for (auto it = chosen_.begin(); it != chosen_.end();) {
     it = Lower(it->program) == Lower(key) ? chosen_.erase(it) : it + 1;
   }
-  chosen_.push_back(entry.front());
+  chosen_.push_back(*entry);
   return "";
 }
 

@@ -2,6 +2,7 @@
 // "DOOM2.EXE = dosbox"), written into the user's file without touching anything else in it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@ inline constexpr const char* DosBoxEngine = "DOSBox";
 
 // The entry that runs PROGRAM (a DOS file name) with the engine named in [engines] (a port of
 // `ports` or "dosbox"); nothing when that engine is not here.
-std::vector<ProgramMap> EngineEntry(const std::string& program, const std::string& engine,
-                                    const std::vector<Port>& ports, bool dosRunner);
+std::optional<ProgramMap> EngineEntry(const std::string& program, const std::string& engine,
+                                      const std::vector<Port>& ports, bool dosRunner);
 
 // The text of an INI file with KEY = VALUE in [SECTION]: the first line of that key there
 // replaced, else a line added after the section's last setting, else the section added at the

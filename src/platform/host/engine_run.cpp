@@ -71,6 +71,24 @@ void RenameDemos(const EngineArgs& translated) {
     if (stat(to.c_str(), &st) != 0) std::rename(from.c_str(), to.c_str());
 }
 
+// The response file FILE for the port: QXPORT.LST beside it in host terms, named to the port
+// with "@", or its words one by one for a port that reads no response file.
+int WritePortResponse(Dos& dos, const std::string& file, const PortSwitches& port, bool doom2,
+                 std::vector<std::string>& args, EngineArgs& translated) {
+  const std::string response = dos.FullPath(file);
+  std::string text;
+  if (int e = ReadText(dos, response, text)) return e;
+  const EngineArgs lines = TranslateResponse(LinesOf(text), DosResolver(dos), port, doom2);
+  translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
+  std::string hostText;
+  for (const std::string& line : lines.lines) hostText += line + "\r\n";
+  const std::string portResponse = JoinDos(DirOf(response), PortResponse);
+  if (int e = SaveText(dos, portResponse, hostText)) return e;
+  if (port.responseFile) args.push_back("@" + dos.HostPath(portResponse));
+  else args.insert(args.end(), lines.words.begin(), lines.words.end());
+  return doserr::None;
+}
+
 }  // namespace
 
 int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail,
@@ -105,18 +123,7 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
       continue;
     }
     flush();
-    const std::string response = dos_.FullPath(word.substr(1));
-    std::string text;
-    if (int e = ReadText(dos_, response, text)) return e;
-    const EngineArgs lines = TranslateResponse(LinesOf(text), resolve, port, doom2);
-    translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
-    std::string hostText;
-    for (const std::string& line : lines.lines) hostText += line + "\r\n";
-    const std::string portResponse = JoinDos(DirOf(response), PortResponse);
-    if (int e = SaveText(dos_, portResponse, hostText)) return e;
-    // A port without response files gets the same words on its command line.
-    if (port.responseFile) args.push_back("@" + dos_.HostPath(portResponse));
-    else args.insert(args.end(), lines.words.begin(), lines.words.end());
+    if (int e = WritePortResponse(dos_, word.substr(1), port, doom2, args, translated)) return e;
   }
   flush();
   RenameDemos(translated);

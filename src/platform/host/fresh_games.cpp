@@ -64,10 +64,11 @@ bool ReadLumps(std::ifstream& in, uint64_t fileSize, Lumps& lumps) {
   return true;
 }
 
+// A link into one of the directories where the ports look.
 bool IsFreshLinkTarget(const std::string& target, const std::vector<std::string>& dirs) {
-  const fs::path t(target);
+  const fs::path in = (fs::path(target).parent_path() / "").lexically_normal();
   for (const std::string& dir : dirs)
-    if (t.parent_path() == fs::path(dir)) return true;
+    if ((fs::path(dir) / "").lexically_normal() == in) return true;
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -294,11 +295,11 @@ void UseGameEngines(ChildRunner& exec, Dos& dos, const HostConfig& config, bool 
   std::vector<std::string> picked;
   for (const auto& [program, engine] : config.engines) {
     const std::string name = Lower(program);
-    const std::vector<ProgramMap> entry = EngineEntry(program, engine, where.ports, dosRunner);
-    if (entry.empty() || std::find(picked.begin(), picked.end(), name) != picked.end()) continue;
+    const std::optional<ProgramMap> entry = EngineEntry(program, engine, where.ports, dosRunner);
+    if (!entry || std::find(picked.begin(), picked.end(), name) != picked.end()) continue;
     picked.push_back(name);
     std::erase_if(chosen, [&name](const ProgramMap& m) { return Lower(m.program) == name; });
-    chosen.push_back(entry.front());
+    chosen.push_back(*entry);
   }
   exec.UseEngines(where.ports, std::move(chosen), HostConfigPath());
 }
