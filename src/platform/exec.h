@@ -29,6 +29,15 @@ struct EngineChoice {
   std::string setBy;               // the qx.conf [programs] key that decides, when the user wrote one
 };
 
+// What a program whose output the machine keeps in a log (a source port) said when it ended
+// with a failure status or by a signal, in code page 437. Empty `log`: nothing to tell.
+struct ProgramWords {
+  std::string program;    // the host program's name, such as "crispy-doom"
+  std::string errorLine;  // its last line on the error output; empty when it wrote none
+  std::string ending;     // how it ended, in words: "Ended with exit code 255."
+  std::string log;        // the log's DOS path
+};
+
 class Exec {
  public:
   virtual ~Exec() = default;
@@ -52,6 +61,8 @@ class Exec {
   }
   // Why the game program can play no net game (its engine has none); empty when it can.
   virtual std::string NoNetGame(const std::string& program) { (void)program; return ""; }
+  // What the program of the last Run said before it failed, when the machine logged it.
+  virtual ProgramWords LastWords() { return {}; }
 };
 
 }  // namespace platform
