@@ -111,10 +111,16 @@ for port in crispy-doom chocolate-doom dsda-doom woof; do
   sleep 3
   [ -d "/proc/$pid" ] || qx_fail "$port ended at once: $(qx_capture "$port" | tail -5)"
   echo "$port: $(echo $words)"
+  # Ended by a signal (dsda-doom catches it and exits with a status of its own): the run error
+  # report where there is one, then the box with the port's last words.
   kill "$pid"
   for ((i = 0; i < 100; i++)); do
-    qx_capture "$port" | grep -qF "┤ MENU ├" && break
-    qx_capture "$port" | grep -qF "Press any key to return to QX" && qx_keys "$port" Space
+    screen=$(qx_capture "$port")
+    grep -qF "Press any key to return to QX" <<<"$screen" && qx_keys "$port" Space
+    if grep -qF "Click here or press any key" <<<"$screen"; then
+      qx_keys "$port" Space
+      break
+    fi
     sleep 0.1
   done
   qx_wait_text "$port" "┤ MENU ├"
