@@ -363,7 +363,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (std::string error = PrepareDos(config, arguments, DataSource(), setup); !error.empty())
     StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + error);
   impl_->dos = std::make_unique<DriveDos>(setup);
-  impl_->cdrom = MakeHostCdRom(setup.drives);
+  impl_->cdrom = MakeHostCdRom(setup.drives, impl_->timer);
   std::string programDir = setup.programPath.substr(0, setup.programPath.rfind('\\'));
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
