@@ -40,15 +40,14 @@ bool SameProgram(const std::string& a, const std::string& b) {
   return a == b || (realpath(a.c_str(), ra) != nullptr && realpath(b.c_str(), rb) != nullptr && std::strcmp(ra, rb) == 0);
 }
 
-// A line of an INI text: its text without the line end, and what kind of line it is.
+// What a line of an INI text is.
 struct IniLine {
-  std::string text;
   std::string section;  // the section it opens, lower case; empty for any other line
   std::string key;      // the key it sets, lower case; empty for none
 };
 
 IniLine ParseLine(const std::string& raw) {
-  IniLine line{raw, "", ""};
+  IniLine line;
   const std::string t = Trim(raw);
   if (t.empty() || t[0] == '#' || t[0] == ';') return line;
   if (t.front() == '[' && t.back() == ']') {
@@ -57,6 +56,12 @@ IniLine ParseLine(const std::string& raw) {
     line.key = Lower(Trim(t.substr(0, eq)));
   }
   return line;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l;
+  return out;
 }
 
 }  // namespace
@@ -99,18 +104,13 @@ std::string SetConfigValue(const std::string& text, const std::string& section, 
     }
     if (current != wantSection || line.key.empty()) continue;
     if (line.key == wantKey) {
-      const bool ended = !lines[i].empty() && lines[i].back() == '\n';
-      const std::string end = lines[i].size() >= 2 && lines[i].ends_with("\r\n") ? "\r\n" : ended ? "\n" : "";
-      lines[i] = setting + end;
-      std::string out;
-      for (const std::string& l : lines) out += l;
-      return out;
+      lines[i] = setting + (lines[i].ends_with("\r\n") ? "\r\n" : lines[i].ends_with("\n") ? "\n" : "");
+      return Joined(lines);
     }
     if (inFirst) insertAt = i + 1;
   }
-  std::string out;
   if (insertAt == std::string::npos) {
-    out = text;
+    std::string out = text;
     if (!out.empty() && out.back() != '\n') out += eol;
     if (!out.empty()) out += eol;
     return out + "[" + section + "]" + eol + setting + eol;
@@ -118,8 +118,7 @@ std::string SetConfigValue(const std::string& text, const std::string& section, 
   // The line before the insertion may end without a line end (the file's last line).
   if (!lines[insertAt - 1].ends_with("\n")) lines[insertAt - 1] += eol;
   lines.insert(lines.begin() + long(insertAt), setting + eol);
-  for (const std::string& l : lines) out += l;
-  return out;
+  return Joined(lines);
 }
 
 std::string SaveConfigValue(const std::string& path, const std::string& section, const std::string& key,
