@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -21,6 +23,7 @@
 
 #include "platform/absent.h"
 #include "platform/host/cdrom_linux.h"
+#include "platform/host/engine_choice.h"
 #include "platform/host/fresh_games.h"
 #include "platform/host/terminal.h"
 
@@ -192,6 +195,8 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
         config.error = "runner = " + value + ": the DOS runner is DOSBox (runner = dosbox)";
     } else if (section == "programs" && !key.empty()) {
       config.programs.push_back(ParseProgramMap(key, value));
+    } else if (section == "engines" && !key.empty()) {
+      config.engines.emplace_back(key, value);
     } else if (section == "serial" && key.size() == 4 && Lower(key.substr(0, 3)) == "com" && key[3] >= '1' &&
                key[3] <= '4') {
       const std::string mapped = ExpandHome(value, home);
@@ -349,6 +354,24 @@ std::string DataSource() {
   return d;
 }
 
+// The game programs' engines: on QX's own C: (qx.conf maps none) the IWADs found and the
+// preferred port, as on a fresh machine; then the engine the user picked, where it is here.
+void UseGameEngines(ChildRunner& exec, Dos& dos, const HostConfig& config, bool dosRunner) {
+  const FreshGames where;
+  std::vector<ProgramMap> chosen;
+  if (FindDrive(config.drives, 'C') == nullptr) chosen = PrepareFreshGames(dos, where);
+  std::vector<std::string> picked;
+  for (const auto& [program, engine] : config.engines) {
+    const std::string name = Lower(program);
+    const std::optional<ProgramMap> entry = EngineEntry(program, engine, where.ports, dosRunner);
+    if (!entry || std::find(picked.begin(), picked.end(), name) != picked.end()) continue;
+    picked.push_back(name);
+    std::erase_if(chosen, [&name](const ProgramMap& m) { return Lower(m.program) == name; });
+    chosen.push_back(*entry);
+  }
+  exec.UseEngines(where.ports, std::move(chosen), HostConfigPath());
+}
+
 // Before the program starts, a reason not to goes to the error output, with the terminal given
 // back as it was found.
 [[noreturn]] void StopBeforeStart(Terminal& terminal, const std::string& reason) {
@@ -404,7 +427,6 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
     StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
   impl_->dos->RemoveStaleReplacements(programDir);
-  if (!configured) config.programs = PrepareFreshGames(*impl_->dos);
   Terminal& terminal = impl_->terminal;
   impl_->exec = std::make_unique<ChildRunner>(
       *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });
@@ -413,6 +435,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
     runner.BeforeStart([this, serial = config.serial] { FreeLines(impl_->serial, serial, DosBoxOpensLine); });
     impl_->exec->UseDosRunner(std::move(runner));
   }
+  UseGameEngines(*impl_->exec, *impl_->dos, config, !config.runner.empty());
   // Started from a directory inside a drive, QX starts there, as DOS would.
   std::error_code ec;
   std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());

@@ -14,14 +14,16 @@ namespace platform::host {
 
 // What qx.conf says (INI): [drives] letters to host directories ("C = ~/dos",
 // "D = /media/cdrom cdrom"), [qx] program = C:\QX and runner = a DOS program runner,
-// [environment] extra DOS variables, [programs] how this host runs DOS programs, [serial] and
-// [phonebook] (serial_host.h).
+// [environment] extra DOS variables, [programs] how this host runs DOS programs, [engines] the
+// engine picked for DOOM.EXE and DOOM2.EXE (engine_choice.h), [serial] and [phonebook]
+// (serial_host.h).
 struct HostConfig {
   std::vector<DriveMap> drives;
   std::string programDir = "C:\\QX";
   std::string runner;
   std::vector<std::pair<std::string, std::string>> environment;
   std::vector<ProgramMap> programs;
+  std::vector<std::pair<std::string, std::string>> engines;  // [engines]: the game programs' engines chosen
   SerialConfig serial;   // [serial] COM1..COM4 and [phonebook] (serial_host.h)
   std::string dataHome;  // $XDG_DATA_HOME/qx
   std::string error;     // the first line QX cannot start with, e.g. a drive mapped twice

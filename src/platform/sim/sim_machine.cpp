@@ -259,6 +259,12 @@ class SimExec : public Exec {
     result = machine_.execResult ? machine_.execResult(call) : 0;
     return 0;
   }
+  EngineChoice EnginesOf(const std::string&) override { return machine_.engines; }
+  std::string ChooseEngine(const std::string& program, const std::string& name) override {
+    machine_.chosenEngines.emplace_back(program, name);
+    return machine_.chooseAnswer;
+  }
+  std::string NoNetGame(const std::string&) override { return machine_.noNetGame; }
 
  private:
   SimMachine& machine_;

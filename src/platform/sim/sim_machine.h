@@ -106,6 +106,12 @@ class SimMachine : public Machine {
   std::vector<ExecCall> execCalls;
   std::function<uint16_t(const ExecCall&)> execResult;  // default: exit code 0
   int execError = 0;
+  // The engines every game program has, the choices made (program, name) and their answer,
+  // and why no net game can be played (empty: it can).
+  EngineChoice engines;
+  std::vector<std::pair<std::string, std::string>> chosenEngines;
+  std::string chooseAnswer;
+  std::string noNetGame;
 
   // What the machine's set-up has for the console at start-up, handed out once.
   std::vector<std::string> startupNotes;
