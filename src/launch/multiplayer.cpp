@@ -43,6 +43,14 @@ std::string NetworkSwitches(int players) {
   return s;
 }
 
+// A game whose engine has no net game says so before anything else happens.
+bool NoNetGame() {
+  const std::string program = platform::dos().FullPath(ui::JoinPath(GameDir(), GameProgram()));
+  const std::string why = platform::Current().exec().NoNetGame(program);
+  if (!why.empty()) config::MessageBox(why);
+  return !why.empty();
+}
+
 // The serial driver's run of the launch built, unless it was abandoned. A game this machine
 // may host is offered to the joining QX while it runs.
 void RunSerial(const std::string& switches, bool hosts) {
@@ -73,7 +81,7 @@ int RunManualDial(std::string& number) {
       ui::DrawButtonIn(DialButtons[Forget]);
       drawn = item;
     }
-    ui::KeyCode code = item == Number ? ui::EditTextField(number, 23, 12, 16, 65) : ui::FocusButton(DialButtons[item]);
+    ui::KeyCode code = item == Number ? ui::EditWordField(number, 23, 12, 16, 65) : ui::FocusButton(DialButtons[item]);
     switch (code) {
       case ui::key::Enter:
         if (item != Number) return item;
@@ -160,28 +168,37 @@ void DialGame() {
     config::MessageBox("Duh:  You can't call the default player.  Reality Check!");
     return;
   }
+  if (NoNetGame()) return;
   std::string number = players::CurrentKey.DataPhone;
   if (number.empty()) number = ManualDialDialog();
   if (number.empty()) return;
-  const std::string address = config::ConfigRec.DialPrefix + number;
-  if (BuildJoiningLaunch(GameIsPort() ? address : "")) RunSerial(" -dial " + address, false);
+  // A number stored before its field refused such values must not reach the command.
+  number = config::ConfigRec.DialPrefix + number;
+  if (!OneWordOrReport(config::ConfigRec.SerialDriver, "The number to dial", number)) return;
+  // A port dials a QX that may offer its game.
+  if (BuildJoiningLaunch(GameIsPort() ? number : "")) RunSerial(" -dial " + number, false);
 }
 
 void AnswerGame() {
+  if (NoNetGame()) return;
   BuildLaunch();
   RunSerial(" -answer", true);
 }
 
 void NullModemGame() {
+  if (NoNetGame()) return;
   BuildLaunch();
   RunSerial(" -null", false);
 }
 
 void NetworkGame() {
+  if (NoNetGame()) return;
   int choice = NetworkSetupDialog();
   if (choice == NetCancel) return;
+  const config::ConfigRecord& c = config::ConfigRec;
+  if (!c.AltNetDriver && !OneWordOrReport(c.NetDriver, "The network socket", c.NetSocket)) return;
   // A game found on the local network may be a QX's that offers it.
-  const std::string host = GameIsPort() ? platform::Current().exec().FindNetHost(config::ConfigRec.NetSocket) : "";
+  const std::string host = GameIsPort() ? platform::Current().exec().FindNetHost(c.NetSocket) : "";
   if (!BuildJoiningLaunch(host) || CommandLine.empty()) return;
   OfferHostedGame();
   RunLaunch(config::ConfigRec.NetDriver, NetTitle, NetworkSwitches(choice + 1), true);

@@ -8,6 +8,7 @@
 #include "config/configure.h"
 #include "config/message_box.h"
 #include "launch/dos_shell.h"
+#include "launch/engine_list.h"
 #include "launch/multiplayer.h"
 #include "launch/play.h"
 #include "players/player_files.h"
@@ -106,7 +107,7 @@ KeyCode RunControl(MainScreenState& s) {
   players::PlayerKey& key = players::CurrentKey;
   switch (s.FocusItem) {
     case item::Handle: return ui::EditTextField(key.Handle, 23, 2, 25, 50);
-    case item::DataPhone: return ui::EditTextField(key.DataPhone, 13, 2, 64, 78);
+    case item::DataPhone: return ui::EditWordField(key.DataPhone, 13, 2, 64, 78);
     case item::RealName: return ui::EditTextField(Player().RealName, 23, 3, 25, 50);
     case item::Rating: return ui::EditSlider(62, 3, key.Rating, 10);
     default: break;
@@ -358,6 +359,8 @@ void RunAlternate(MainScreenState& s) {
   } else if (s.FocusItem == s.PageLast + item::Exit) {
     PressButton(s, s.FocusItem);
     launch::DosShell();
+  } else if (s.FocusItem == s.PageLast + item::Doom || s.FocusItem == s.PageLast + item::Doom2) {
+    launch::EngineList(s.FocusItem == s.PageLast + item::Doom ? 1 : 2);
   } else if (s.CurrentPage == 1 && s.FocusItem == 14) {
     TimerDialog(p.TimerMinutes);
   } else if (s.CurrentPage == 1 && s.FocusItem == 15) {

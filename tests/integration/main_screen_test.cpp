@@ -50,6 +50,16 @@ TEST_F(MainScreenTest, TabOrderCoversEveryPageAndWraps) {
   }
 }
 
+// Keys typed ahead are taken at once: the pause that lets mouse buttons go up is not waited
+// for a key that is already there.
+TEST_F(MainScreenTest, TypedAheadKeysAreTakenWithoutPauses) {
+  Tab(80);
+  const uint64_t start = m.Now();
+  Run();
+  EXPECT_LT(m.Now() - start, 500u);
+  EXPECT_EQ(m.PendingInput(), 0u);
+}
+
 TEST_F(MainScreenTest, TheDefaultPlayersFieldsAreSkipped) {
   using T = MainScreenTest;
   const FocusCase cases[] = {
@@ -129,6 +139,19 @@ TEST_F(MainScreenTest, PersonalInformationAndRating) {
   Run();
   EXPECT_EQ(players::CurrentKey.Rating, 5);
   EXPECT_EQ(State().FocusItem, item::Rating);
+}
+
+// The Data # is dialled as one word of the serial driver's command line.
+TEST_F(MainScreenTest, TheDataNumberStaysOneWord) {
+  m.PushKey(9, 15);  // Handle → Data #
+  m.PushText(">C:\\QX\\QX.PDB");
+  m.PushKey(9, 15);  // refused: the message, and the field again
+  m.PushText("555-9");
+  m.PushKey(9, 15);
+  Run();
+  EXPECT_EQ(players::CurrentKey.DataPhone, "555-9");
+  ASSERT_EQ(m.Tones().size(), 1u);
+  EXPECT_NE(m.ScreenAtTone(0).find("can not hold blanks, quotes, <, > or |!"), std::string::npos);
 }
 
 TEST_F(MainScreenTest, SwitchGameToDoom) {

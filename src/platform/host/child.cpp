@@ -46,16 +46,6 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// An ELF binary or a "#!" script: what execve runs by itself.
-bool IsHostProgram(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char head[4] = {};
-  ssize_t n = read(fd, head, sizeof head);
-  close(fd);
-  return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0);
-}
-
 // The text after the first word, which may be quoted: the tail of "/C PROG.EXE tail".
 std::string AfterFirstWord(const std::string& text) {
   size_t i = text.find_first_not_of(" \t");
@@ -119,13 +109,23 @@ class SignalsToChild {
 
 }  // namespace
 
+bool IsHostProgram(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[4] = {};
+  ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0);
+}
+
 std::string FindHostCommand(const std::string& name) {
   auto runnable = [](const std::string& p) { return IsRegularFile(p) && access(p.c_str(), X_OK) == 0; };
   if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
   const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  for (;;) {
+  // Then where Debian installs games, which a user's PATH may lack.
+  const std::string dirs = std::string(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin") +
+                           ":/usr/games:/usr/local/games";
+  for (size_t start = 0;;) {
     size_t end = dirs.find(':', start);
     std::string dir = dirs.substr(start, end - start);
     std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
@@ -180,14 +180,19 @@ ChildRunner::ChildRunner(Dos& dos, std::vector<ProgramMap> programs, std::functi
                          std::function<void()> takeBack)
     : dos_(dos), programs_(std::move(programs)), handOver_(std::move(handOver)), takeBack_(std::move(takeBack)) {}
 
-const ProgramMap* ChildRunner::MapOf(const std::string& program) {
+const ProgramMap* ChildRunner::MapIn(const std::vector<ProgramMap>& maps, const std::string& program) {
   const std::string full = Upper(program);
   const std::string name = full.substr(full.find_last_of("\\:") + 1);
-  for (const ProgramMap& m : programs_) {
+  for (const ProgramMap& m : maps) {
     const bool byPath = m.program.find_first_of("\\:") != std::string::npos;
     if (byPath ? Upper(dos_.FullPath(m.program)) == full : Upper(m.program) == name) return &m;
   }
   return nullptr;
+}
+
+const ProgramMap* ChildRunner::MapOf(const std::string& program) {
+  const ProgramMap* m = MapIn(programs_, program);
+  return m != nullptr ? m : MapIn(chosen_, program);
 }
 
 ProgramKind ChildRunner::MappingOf(const std::string& program) {
@@ -198,6 +203,12 @@ ProgramKind ChildRunner::MappingOf(const std::string& program) {
 
 std::string ChildRunner::FailureText() { return failure_; }
 ProgramWords ChildRunner::LastWords() { return words_; }
+
+std::string ChildRunner::HostCommand(const std::string& name) {
+  std::string found = FindHostCommand(name);
+  if (found.empty()) failure_ = "Could not find the command " + name + ".";
+  return found;
+}
 
 int ChildRunner::Run(const std::string& program, const std::string& tail, const Redirection& redirect,
                      uint16_t& result) {
@@ -211,7 +222,7 @@ int ChildRunner::Run(const std::string& program, const std::string& tail, const 
     if (m->kind != "host") return doserr::BadFormat;
     std::vector<std::string> args = SplitTail(m->command);
     if (args.empty()) return doserr::BadFormat;
-    args[0] = FindHostCommand(args[0]);
+    args[0] = HostCommand(args[0]);
     if (args[0].empty()) return ProgramMissing;
     for (std::string& word : SplitTail(tail)) args.push_back(std::move(word));
     return Spawn(args, redirect, result);
@@ -256,7 +267,7 @@ int ChildRunner::RunDos(const std::string& dosPath, const std::string& tail, con
                         uint16_t& result) {
   if (!dosRunner_) return doserr::BadFormat;  // a DOS program, and no runner for it
   if (!IsRegularFile(dos_.HostPath(dosPath))) return ProgramMissing;
-  const std::string runner = dosRunner_->command().empty() ? "" : FindHostCommand(dosRunner_->command().front());
+  const std::string runner = dosRunner_->command().empty() ? "" : HostCommand(dosRunner_->command().front());
   if (runner.empty()) return ProgramMissing;
   auto spawn = [this](const std::vector<std::string>& args, uint16_t& status) { return Spawn(args, {}, status); };
   return dosRunner_->Run(dos_, runner, dosPath, tail, redirect, spawn, result);

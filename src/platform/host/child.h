@@ -29,9 +29,12 @@ ProgramMap ParseProgramMap(const std::string& program, const std::string& value)
 // dropped, nothing else is special.
 std::vector<std::string> SplitTail(const std::string& tail);
 
-// A host command as execvp would find it (on the host PATH unless it holds a "/"), without
-// running anything; empty when there is none.
+// A host command as execvp would find it (on the host PATH unless it holds a "/"; then in
+// /usr/games and /usr/local/games), without running anything; empty when there is none.
 std::string FindHostCommand(const std::string& name);
+
+// An ELF binary or a "#!" script: what execve runs by itself.
+bool IsHostProgram(const std::string& hostPath);
 
 // The exit status of a child as DOS reports it: termination type in the high byte (1 for
 // SIGINT, 2 with 128 + signal for any other signal), exit code in the low byte.
@@ -51,6 +54,12 @@ class ChildRunner : public Exec {
   void OfferNetGame(const std::string& text) override { offer_ = text; }
   OfferFetch FetchNetOffer(const std::string& address, size_t limit, std::string& text) override;
   std::string FindNetHost(const std::string& port) override;
+  // The game programs' engines (engine_choice.cpp): the ports installed, the entries in use
+  // where qx.conf's [programs] says nothing, and qx.conf, where a choice is kept.
+  void UseEngines(std::vector<Port> ports, std::vector<ProgramMap> chosen, std::string configPath);
+  EngineChoice EnginesOf(const std::string& program) override;
+  std::string ChooseEngine(const std::string& program, const std::string& name) override;
+  std::string NoNetGame(const std::string& program) override;
   ProgramWords LastWords() override;
 
  private:
@@ -59,18 +68,26 @@ class ChildRunner : public Exec {
   int RunFile(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
   int RunDos(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
   const ProgramMap* MapOf(const std::string& program);
+  // FindHostCommand; when the command is not installed, the failure text names it.
+  std::string HostCommand(const std::string& name);
+  const ProgramMap* MapIn(const std::vector<ProgramMap>& maps, const std::string& program);
   // A DOOM source port in the place of the DOS game (engine_run.cpp).
   int RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail, std::string offer,
                 const Redirection& redirect, uint16_t& result);
   int RunNetGame(std::vector<std::string> args, const NetGame& game, std::string offer,
                  const Redirection& redirect, uint16_t& result);
+  // A host file name that the port's response file cannot hold as one word: nothing runs.
+  int Refuse(const std::string& hostName);
   // A run of the port with its output in its log; `said`, when given, gets the end of its
   // error output.
   int SpawnPort(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result,
                 std::string* said = nullptr);
 
   Dos& dos_;
-  std::vector<ProgramMap> programs_;
+  std::vector<ProgramMap> programs_;  // qx.conf's [programs]: they win
+  std::vector<Port> ports_;
+  std::vector<ProgramMap> chosen_;  // the game programs' engines otherwise
+  std::string configPath_;
   std::function<void()> handOver_, takeBack_;
   std::optional<DosRunner> dosRunner_;
   std::string failure_;

@@ -16,6 +16,8 @@ namespace {
 
 // The port's copy of a response file, beside it.
 constexpr const char* PortResponse = "QXPORT.LST";
+// DOOM 2 run from a CD-ROM (-cdrom) keeps its saved games here, where Load Game lists them.
+constexpr const char* CdSaveDir = "C:\\DOOMDATA";
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -65,11 +67,41 @@ int SaveText(Dos& dos, const std::string& path, const std::string& text) {
   return e != doserr::None ? e : f;
 }
 
+// A host file name as the run error report can show it.
+std::string Shown(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < ' ') c = '?';
+  return name;
+}
+
 // The demos to be recorded over get the name the port writes; a name already taken stays.
 void RenameDemos(const EngineArgs& translated) {
   struct stat st{};
   for (const auto& [from, to] : translated.renames)
     if (stat(to.c_str(), &st) != 0) std::rename(from.c_str(), to.c_str());
+}
+
+// The response file FILE for the port: QXPORT.LST beside it in host terms, named to the port
+// with "@", or its words one by one for a port that reads no response file. A host name the
+// port's reader cannot take as one word is put in REFUSED and nothing is written.
+int WritePortResponse(Dos& dos, const std::string& file, const PortSwitches& port, bool doom2,
+                      std::vector<std::string>& args, EngineArgs& translated, std::string& refused) {
+  const std::string response = dos.FullPath(file);
+  std::string text;
+  if (int e = ReadText(dos, response, text)) return e;
+  const EngineArgs lines = TranslateResponse(LinesOf(text), DosResolver(dos), port, doom2);
+  if (!lines.refused.empty()) {
+    refused = lines.refused;
+    return doserr::InvalidFunction;
+  }
+  translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
+  std::string hostText;
+  for (const std::string& line : lines.lines) hostText += line + "\r\n";
+  const std::string portResponse = JoinDos(DirOf(response), PortResponse);
+  if (int e = SaveText(dos, portResponse, hostText)) return e;
+  if (port.responseFile) args.push_back("@" + dos.HostPath(portResponse));
+  else args.insert(args.end(), lines.words.begin(), lines.words.end());
+  return doserr::None;
 }
 
 }  // namespace
@@ -78,36 +110,44 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
                            std::string offer, const Redirection& redirect, uint16_t& result) {
   std::vector<std::string> args = SplitTail(map.command);
   if (args.empty()) return doserr::BadFormat;
-  args[0] = FindHostCommand(args[0]);
+  args[0] = HostCommand(args[0]);
   if (args[0].empty()) return ProgramMissing;
 
   std::string dir;
   if (int e = dos_.CurrentDir(dos_.CurrentDrive(), dir)) return e;
   const std::string name = Upper(program.substr(program.find_last_of("\\:") + 1));
-  const std::string iwad = dos_.HostPath(JoinDos(dir, name.substr(0, name.find('.')) + ".WAD"));
-  args.insert(args.end(), {"-iwad", iwad, "-savedir", dos_.HostPath(dir)});
+  const std::string game = name.substr(0, name.find('.'));
+  const bool doom2 = game != "DOOM";
+  const PortSwitches port = PortSwitchesOf(args[0]);
+  const std::string iwad = dos_.HostPath(JoinDos(dir, game + ".WAD"));
+  std::vector<std::string> words = SplitTail(tail);
+  bool cdrom = false;
+  for (const std::string& word : words) cdrom = cdrom || Upper(word) == "-CDROM";
+  args.insert(args.end(), {"-iwad", iwad, port.savedir, dos_.HostPath(cdrom ? CdSaveDir : dir)});
 
   const HostResolver resolve = DosResolver(dos_);
-  std::vector<std::string> words = SplitTail(tail);
   const NetGame net = TakeDriverSwitches(words);
   EngineArgs translated;
-  for (std::string& word : words) {
-    if (word.size() < 2 || word[0] != '@') continue;
-    const std::string response = dos_.FullPath(word.substr(1));
-    std::string text;
-    if (int e = ReadText(dos_, response, text)) return e;
-    const EngineArgs lines = TranslateResponse(LinesOf(text), resolve);
-    translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
-    std::string hostText;
-    for (const std::string& line : lines.lines) hostText += line + "\r\n";
-    const std::string portResponse = JoinDos(DirOf(response), PortResponse);
-    if (int e = SaveText(dos_, portResponse, hostText)) return e;
-    word = "@" + dos_.HostPath(portResponse);
+  std::vector<std::string> pending;  // DOS words of the tail up to a response file
+  auto flush = [&] {
+    for (std::string& word : TranslateWords(AdaptWords(pending, port, doom2), resolve, translated))
+      args.push_back(std::move(word));
+    pending.clear();
+  };
+  for (const std::string& word : words) {
+    if (word.size() < 2 || word[0] != '@') {
+      pending.push_back(word);
+      continue;
+    }
+    flush();
+    std::string refused;
+    if (int e = WritePortResponse(dos_, word.substr(1), port, doom2, args, translated, refused))
+      return refused.empty() ? e : Refuse(refused);
   }
-  for (std::string& word : TranslateWords(words, resolve, translated)) args.push_back(std::move(word));
+  flush();
   RenameDemos(translated);
 
-  if (net.role != NetGame::None && !IsChocolateFamily(args[0])) {
+  if (net.role != NetGame::None && !port.netGame) {
     failure_ = args[0].substr(args[0].rfind('/') + 1) + " has no chocolate-doom net game switches.";
     return doserr::BadFormat;
   }
@@ -121,6 +161,11 @@ OfferFetch ChildRunner::FetchNetOffer(const std::string& address, size_t limit, 
 }
 
 std::string ChildRunner::FindNetHost(const std::string& port) { return FindLanGame(GamePortOf(port)); }
+
+int ChildRunner::Refuse(const std::string& hostName) {
+  failure_ = "The port cannot take the file \"" + Shown(hostName) + "\" as one word.";
+  return doserr::InvalidFunction;
+}
 
 // "Network": a short search joins a game on the local network; when the port finds none, this
 // machine hosts it, so that the first of the players to start is the host. A game hosted here
