@@ -117,13 +117,13 @@ bool IsHostProgram(const std::string& path) {
   return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0);
 }
 
-std::string FindHostCommand(const std::string& name) {
+std::string FindHostCommand(const std::string& name, const std::vector<std::string>& gamesDirs) {
   auto runnable = [](const std::string& p) { return IsRegularFile(p) && access(p.c_str(), X_OK) == 0; };
   if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
   const char* path = std::getenv("PATH");
   // Then where Debian installs games, which a user's PATH may lack.
-  const std::string dirs = std::string(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin") +
-                           ":/usr/games:/usr/local/games";
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (const std::string& dir : gamesDirs) dirs += ":" + dir;
   for (size_t start = 0;;) {
     size_t end = dirs.find(':', start);
     std::string dir = dirs.substr(start, end - start);

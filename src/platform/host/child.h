@@ -30,8 +30,9 @@ ProgramMap ParseProgramMap(const std::string& program, const std::string& value)
 std::vector<std::string> SplitTail(const std::string& tail);
 
 // A host command as execvp would find it (on the host PATH unless it holds a "/"; then in
-// /usr/games and /usr/local/games), without running anything; empty when there is none.
-std::string FindHostCommand(const std::string& name);
+// the games directories), without running anything; empty when there is none.
+std::string FindHostCommand(const std::string& name,
+                            const std::vector<std::string>& gamesDirs = {"/usr/games", "/usr/local/games"});
 
 // An ELF binary or a "#!" script: what execve runs by itself.
 bool IsHostProgram(const std::string& hostPath);

@@ -158,8 +158,7 @@ FoundIwads FindIwads(const std::vector<std::string>& dirs) {
 std::vector<Port> InstalledPorts(const std::string& gamesDir) {
   std::vector<Port> ports;
   for (const std::string& name : PortNames) {
-    std::string command = FindHostCommand(name);
-    if (command.empty()) command = FindHostCommand(gamesDir + "/" + name);
+    const std::string command = FindHostCommand(name, {gamesDir});
     if (!command.empty()) ports.push_back({name, command});
   }
   return ports;
