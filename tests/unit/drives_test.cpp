@@ -529,3 +529,37 @@ TEST_F(Drives, SettledDirectoriesSeeEveryChangeOfTheirNames) {
   EXPECT_EQ(dos_->Delete("C:\\DOOM\\MAP01.WAD"), 0);
   EXPECT_EQ(ReadAll("C:\\DOOM\\MAP01.WAD"), "<error>");
 }
+
+// QX's own creates, renames and deletes keep a directory's names, so a directory of thousands
+// of files is not read again for each; another program's changes in the same moments still
+// show at the next lookup, and a name freed by a delete goes to the host file that takes it.
+TEST_F(Drives, OwnChangesKeepTheNamesAndOthersChangesShow) {
+  for (int i = 0; i < 300; ++i) Put(c_ / "qx" / ("a long name " + std::to_string(i) + ".wad"), "x");
+  Put(c_ / "qx" / "DOOM.WAD", "upper");
+  Put(c_ / "qx" / "doom.wad", "lower");
+  EXPECT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
+  const uint64_t reads = dos_->DirectoryReads();
+  SearchRec s;
+  for (int round = 0; round < 20; ++round) {
+    int h = -1;
+    ASSERT_EQ(dos_->Create("C:\\QX\\NEW.TMP", h), 0);
+    ASSERT_EQ(dos_->Close(h), 0);
+    ASSERT_EQ(dos_->Rename("C:\\QX\\NEW.TMP", "C:\\QX\\OLD.TMP"), 0);
+    ASSERT_EQ(dos_->FindFirst("C:\\QX\\OLD.TMP", fattr::AnyFile, s), 0);
+    ASSERT_NE(dos_->FindFirst("C:\\QX\\NEW.TMP", fattr::AnyFile, s), 0);
+    ASSERT_EQ(dos_->CreateReplacement("C:\\QX\\OLD.TMP", h), 0);
+    ASSERT_EQ(dos_->FinishReplacement(h, true), 0);
+    ASSERT_EQ(dos_->Delete("C:\\QX\\OLD.TMP"), 0);
+    ASSERT_EQ(ReadAll("C:\\QX\\OLD.TMP"), "<error>");
+    ASSERT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
+  }
+  EXPECT_LE(dos_->DirectoryReads() - reads, 2u);
+
+  Put(c_ / "qx" / "other.txt", "other");  // by another program, right after QX's changes
+  EXPECT_EQ(ReadAll("C:\\QX\\OTHER.TXT"), "other");
+  fs::rename(c_ / "qx" / "qx.cfg", c_ / "qx" / "qx.old");
+  EXPECT_EQ(ReadAll("C:\\QX\\QX.CFG"), "<error>");
+  EXPECT_EQ(ReadAll("C:\\QX\\QX.OLD"), "config");
+  EXPECT_EQ(dos_->Delete("C:\\QX\\DOOM.WAD"), 0);
+  EXPECT_EQ(ReadAll("C:\\QX\\DOOM.WAD"), "lower");
+}

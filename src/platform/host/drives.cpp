@@ -119,31 +119,61 @@ std::vector<HostEntry> ListHostDir(const std::string& dir) {
 }
 
 // Name lookups read a directory again only when it has changed: its names are kept with the
-// directory's identity and times, which every change of a name moves (ours too). File times
-// are coarser than the changes they record, so a directory changed in the last two seconds
-// is not kept.
+// directory's identity and times, which every change of a name moves. QX's own changes are
+// applied to the kept names as it makes them, so a directory QX works in is not read again for
+// each of its own files. File times are coarser than the changes they record (a clock tick where
+// they have nanoseconds, up to two seconds where they have whole seconds), so names read within
+// that time of the directory's last change, or changed by QX where times have whole seconds,
+// may lack another program's change: a name they lack, or one gone from the disk, is looked for
+// in the directory again.
 class DirCache {
  public:
   const std::vector<HostEntry>& Names(const std::string& dir) {
     struct stat st {};
-    if (stat(dir.c_str(), &st) != 0) return scratch_ = {};
+    if (stat(dir.c_str(), &st) != 0) {
+      listings_.erase(dir);
+      return none_;
+    }
     auto it = listings_.find(dir);
     if (it != listings_.end() && Same(it->second.st, st)) return it->second.names;
-    scratch_ = ReadHostDir(dir, false);
-    if (Settled(st)) {
-      if (listings_.size() >= kMaxListings) listings_.clear();
-      Listing& kept = listings_[dir];
-      kept = {st, std::move(scratch_)};
-      return kept.names;
-    }
-    return scratch_;
+    if (it == listings_.end() && listings_.size() >= kMaxListings) listings_.clear();
+    ++reads_;
+    Listing& kept = listings_[dir];
+    kept = {st, ReadHostDir(dir, false), Settled(st)};
+    return kept.names;
   }
+
+  // Whether the kept names may lack a change that another program made.
+  bool Unsure(const std::string& dir) const {
+    auto it = listings_.find(dir);
+    return it != listings_.end() && !it->second.settled;
+  }
+
+  void Forget(const std::string& dir) { listings_.erase(dir); }
+
+  // QX added a name to the directory, or removed one (either may be empty): the kept names
+  // follow, with the directory's new times. Names kept for directories below a removed one
+  // are dropped when their directory is not found.
+  void Changed(const std::string& dir, const std::string& added, const std::string& removed) {
+    auto it = listings_.find(dir);
+    if (it == listings_.end()) return;
+    Listing& kept = it->second;
+    if (!Removed(kept.names, removed) || !Added(kept.names, added)) kept.names = Renamed(kept.names, added, removed);
+    if (stat(dir.c_str(), &kept.st) != 0) return Forget(dir);
+    kept.settled = FineTimes(kept.st);
+  }
+
+  // How many times a directory was read for its names.
+  uint64_t Reads() const { return reads_; }
 
  private:
   static constexpr size_t kMaxListings = 256;
+  static constexpr int64_t kFineTick = 50'000'000;       // ns: well above any kernel's clock tick
+  static constexpr int64_t kCoarseTick = 2'000'000'000;  // FAT keeps times in steps of two seconds
   struct Listing {
     struct stat st;
     std::vector<HostEntry> names;
+    bool settled;  // no change of another program can hide behind the directory's times
   };
   static bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -152,20 +182,81 @@ class DirCache {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && SameTime(a.st_mtim, b.st_mtim) &&
            SameTime(a.st_ctim, b.st_ctim);
   }
+  // Times with nanoseconds move at every clock tick; whole seconds may stand for two.
+  static bool FineTimes(const struct stat& st) { return st.st_mtim.tv_nsec != 0 || st.st_ctim.tv_nsec != 0; }
+  static int64_t Ns(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
   static bool Settled(const struct stat& st) {
-    return std::time(nullptr) - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    int64_t age = Ns(now) - std::max(Ns(st.st_mtim), Ns(st.st_ctim));
+    return age >= (FineTimes(st) ? kFineTick : kCoarseTick);
   }
+  static bool Taken(const std::vector<HostEntry>& names, const std::string& dos) {
+    return std::any_of(names.begin(), names.end(), [&](const HostEntry& e) { return e.dos == dos; });
+  }
+  static auto At(std::vector<HostEntry>& names, const std::string& host) {
+    return std::lower_bound(names.begin(), names.end(), host,
+                            [](const HostEntry& e, const std::string& h) { return e.host < h; });
+  }
+  // Removes a name whose DOS name no other name can take in its place (its own capitals, not
+  // an alias's shape, no other name equal without case); false when the names must be made again.
+  static bool Removed(std::vector<HostEntry>& names, const std::string& host) {
+    if (host.empty()) return true;
+    auto at = At(names, host);
+    if (at == names.end() || at->host != host) return true;
+    if (at->dos != names::Upper(host) || at->dos.find('~') != std::string::npos) return false;
+    for (const HostEntry& e : names)
+      if (e.host != host && names::Upper(e.host) == at->dos) return false;
+    names.erase(at);
+    return true;
+  }
+  // Adds a name whose DOS name, made from it alone, no other name has: nothing else moves.
+  static bool Added(std::vector<HostEntry>& names, const std::string& host) {
+    if (host.empty()) return true;
+    auto at = At(names, host);
+    if (at != names.end() && at->host == host) return true;
+    std::string dos = names::DosNames({host}).front();
+    if (Taken(names, dos)) return false;
+    HostEntry e;
+    e.host = host;
+    e.dos = dos;
+    names.insert(at, std::move(e));
+    return true;
+  }
+  // The names made again, as reading the directory would give them.
+  static std::vector<HostEntry> Renamed(const std::vector<HostEntry>& names, const std::string& added,
+                                        const std::string& removed) {
+    std::vector<std::string> hostNames;
+    for (const HostEntry& e : names)
+      if (e.host != removed && e.host != added) hostNames.push_back(e.host);
+    if (!added.empty()) hostNames.insert(std::upper_bound(hostNames.begin(), hostNames.end(), added), added);
+    std::vector<std::string> dosNames = names::DosNames(hostNames);
+    std::vector<HostEntry> entries(hostNames.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      entries[i].host = std::move(hostNames[i]);
+      entries[i].dos = std::move(dosNames[i]);
+    }
+    return entries;
+  }
+
   std::map<std::string, Listing> listings_;
-  std::vector<HostEntry> scratch_;
+  const std::vector<HostEntry> none_;
+  uint64_t reads_ = 0;
 };
 
 std::optional<HostEntry> FindEntry(DirCache& cache, const std::string& dir, const std::string& dosName) {
-  for (const HostEntry& e : cache.Names(dir))
-    if (e.dos == dosName) {
-      HostEntry found = e;
-      if (stat(Join(dir, e.host).c_str(), &found.st) != 0) return std::nullopt;
-      return found;
-    }
+  const uint64_t reads = cache.Reads();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const HostEntry& e : cache.Names(dir))
+      if (e.dos == dosName) {
+        HostEntry found = e;
+        if (stat(Join(dir, e.host).c_str(), &found.st) == 0) return found;
+        break;
+      }
+    // Names just read are the directory as it is.
+    if (cache.Reads() != reads || !cache.Unsure(dir)) break;
+    cache.Forget(dir);
+  }
   return std::nullopt;
 }
 
@@ -194,6 +285,8 @@ std::string ParentOf(const std::string& path) {
   size_t cut = path.rfind('/');
   return cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
 }
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // A changed name survives a crash only once its directory is on the disk too. File systems
 // that cannot sync a directory (EINVAL) keep their names by other means.
@@ -260,6 +353,12 @@ struct DriveDos::Impl {
   int current = 2;
   std::map<int, OpenFile> files;
   DirCache names;
+
+  // A rename of QX's own: the name leaves one directory's kept names and joins another's.
+  void Moved(const Target& from, const Target& to) {
+    names.Changed(from.hostDir, "", from.hostName);
+    names.Changed(to.hostDir, to.hostName, "");
+  }
 
   Drive* DriveAt(int drive) {
     return drive >= 0 && drive < 26 && drives[drive] ? &*drives[drive] : nullptr;
@@ -413,6 +512,7 @@ int DriveDos::MakeDir(const std::string& path) {
   if (int e = impl_->Locate(path, t)) return e;
   if (t.exists || impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
   if (::mkdir(t.HostPath().c_str(), 0777) != 0) return FromErrno(errno, doserr::AccessDenied);
+  impl_->names.Changed(t.hostDir, t.hostName, "");
   return doserr::None;
 }
 
@@ -423,6 +523,7 @@ int DriveDos::RemoveDir(const std::string& path) {
   if (t.parts == impl_->drives[t.drive]->cwd) return doserr::RemoveCurrentDir;
   if (t.IsRoot() || impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
   if (::rmdir(t.HostPath().c_str()) != 0) return FromErrno(errno, doserr::AccessDenied);
+  impl_->names.Changed(t.hostDir, "", t.hostName);
   return doserr::None;
 }
 
@@ -447,11 +548,17 @@ int DriveDos::FindFirst(const std::string& pattern, uint8_t attr, SearchRec& sea
         search.pending.push_back({dot, fattr::Directory, 0, PackTime(dir.st_mtime)});
   }
   bool readOnlyDrive = impl_->ReadOnlyDrive(t);
-  for (const HostEntry& e : ListHostDir(t.hostDir)) {
+  auto add = [&](const HostEntry& e) {
     uint8_t a = impl_->Attributes(e, readOnlyDrive);
-    if (!wanted(e.dos, a)) continue;
+    if (!wanted(e.dos, a)) return;
     uint32_t size = S_ISDIR(e.st.st_mode) ? 0 : Clamp32(e.st.st_size);
     search.pending.push_back({e.dos, a, size, PackTime(e.st.st_mtime)});
+  };
+  // A name without wildcards is one lookup, not a listing of the whole directory.
+  if (mask.find_first_of("*?") == std::string::npos) {
+    if (auto e = FindEntry(impl_->names, t.hostDir, mask)) add(*e);
+  } else {
+    for (const HostEntry& e : ListHostDir(t.hostDir)) add(e);
   }
   return FindNext(search);
 }
@@ -487,6 +594,7 @@ int DriveDos::Create(const std::string& path, int& handle) {
   } else {
     // O_EXCL: a new name never follows a link that DOS cannot see
     fd = ::open(t.HostPath().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) impl_->names.Changed(t.hostDir, t.hostName, "");
   }
   if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
   return impl_->AddHandle(fd, OpenMode::ReadWrite, handle);
@@ -601,6 +709,7 @@ int DriveDos::Rename(const std::string& from, const std::string& to) {
   if (!a.exists) return doserr::FileNotFound;
   if (b.exists || a.IsRoot() || impl_->ReadOnlyDrive(a)) return doserr::AccessDenied;
   if (int e = RenameNoReplace(a.HostPath(), b.HostPath())) return e;
+  impl_->Moved(a, b);
   return SyncRename(a.HostPath(), b.HostPath());
 }
 
@@ -614,6 +723,7 @@ int DriveDos::Replace(const std::string& from, const std::string& to) {
   if (b.exists && !Writable(b.st)) return doserr::AccessDenied;
   if (::rename(a.HostPath().c_str(), b.HostPath().c_str()) != 0)
     return FromErrno(errno, doserr::AccessDenied);
+  impl_->Moved(a, b);
   return SyncRename(a.HostPath(), b.HostPath());
 }
 
@@ -623,6 +733,7 @@ int DriveDos::Delete(const std::string& path) {
   if (!t.exists) return doserr::FileNotFound;
   if (t.IsDir() || impl_->ReadOnlyFile(t)) return doserr::AccessDenied;
   if (::unlink(t.HostPath().c_str()) != 0) return FromErrno(errno, doserr::AccessDenied);
+  impl_->names.Changed(t.hostDir, "", t.hostName);
   return doserr::None;
 }
 
@@ -647,9 +758,11 @@ int DriveDos::CreateReplacement(const std::string& path, int& handle) {
     int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
+    impl_->names.Changed(ParentOf(temp), NameOf(temp), "");
     if (t.exists) ::fchmod(fd, t.st.st_mode & 07777);  // the old file's permissions carry over
     if (int e = impl_->AddHandle(fd, OpenMode::ReadWrite, handle)) {
       ::unlink(temp.c_str());
+      impl_->names.Changed(ParentOf(temp), "", NameOf(temp));
       return e;
     }
     OpenFile& f = impl_->files[handle];
@@ -679,9 +792,13 @@ int DriveDos::FinishReplacement(int handle, bool keep) {
               : FromErrno(errno, doserr::AccessDenied);
     else
       e = RenameNoReplace(file.tempPath, file.finalPath);
-    if (e == doserr::None) return SyncDir(ParentOf(file.finalPath));
+    if (e == doserr::None) {
+      impl_->names.Changed(ParentOf(file.finalPath), NameOf(file.finalPath), NameOf(file.tempPath));
+      return SyncDir(ParentOf(file.finalPath));
+    }
   }
   ::unlink(file.tempPath.c_str());
+  impl_->names.Changed(ParentOf(file.tempPath), "", NameOf(file.tempPath));
   return e;
 }
 
@@ -721,6 +838,8 @@ std::string DriveDos::FullPath(const std::string& path) {
   }
   return DosDir(p.drive, p.parts);
 }
+
+uint64_t DriveDos::DirectoryReads() const { return impl_->names.Reads(); }
 
 std::string DriveDos::HostPath(const std::string& path) {
   Target t;

@@ -71,6 +71,9 @@ class DriveDos : public Dos {
   // through the drive whose root is nearest; empty when it lies in no drive.
   std::string DosPathOf(const std::string& hostPath);
 
+  // How many times a directory was read to look up a name (what the drive tests count).
+  uint64_t DirectoryReads() const;
+
  private:
   struct Impl;
   Impl* impl_;
