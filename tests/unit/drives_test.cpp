@@ -538,7 +538,7 @@ TEST_F(Drives, OwnChangesKeepTheNamesAndOthersChangesShow) {
   Put(c_ / "qx" / "DOOM.WAD", "upper");
   Put(c_ / "qx" / "doom.wad", "lower");
   EXPECT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
-  const uint64_t reads = dos_->DirectoryReads();
+  const uint64_t reads = DriveDos::Work().directoryReads;
   SearchRec s;
   for (int round = 0; round < 20; ++round) {
     int h = -1;
@@ -553,7 +553,7 @@ TEST_F(Drives, OwnChangesKeepTheNamesAndOthersChangesShow) {
     ASSERT_EQ(ReadAll("C:\\QX\\OLD.TMP"), "<error>");
     ASSERT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
   }
-  EXPECT_LE(dos_->DirectoryReads() - reads, 2u);
+  EXPECT_LE(DriveDos::Work().directoryReads - reads, 2u);
 
   Put(c_ / "qx" / "other.txt", "other");  // by another program, right after QX's changes
   EXPECT_EQ(ReadAll("C:\\QX\\OTHER.TXT"), "other");
@@ -562,4 +562,33 @@ TEST_F(Drives, OwnChangesKeepTheNamesAndOthersChangesShow) {
   EXPECT_EQ(ReadAll("C:\\QX\\QX.OLD"), "config");
   EXPECT_EQ(dos_->Delete("C:\\QX\\DOOM.WAD"), 0);
   EXPECT_EQ(ReadAll("C:\\QX\\DOOM.WAD"), "lower");
+}
+
+// A search looks at each entry's file only when it returns it: a caller that keeps the first
+// few of a large directory looks at no more, and what it gets is what a full search gives.
+TEST_F(Drives, SearchesLookAtTheEntriesTheyReturn) {
+  for (int i = 0; i < 500; ++i)
+    Put(c_ / "wads" / ("w" + std::to_string(1000 + i) + ".wad"), std::string(size_t(i), 'x'));
+  Put(c_ / "wads" / "notes.txt", "text");
+  fs::create_directories(c_ / "wads" / "sub.wad");
+  fs::permissions(c_ / "wads" / "w1003.wad",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  SearchRec s;
+  const uint64_t looks = DriveDos::Work().entryLooks;
+  ASSERT_EQ(dos_->FindFirst("C:\\WADS\\*.WAD", 0, s), 0);
+  for (int i = 1; i < 10; ++i) ASSERT_EQ(dos_->FindNext(s), 0);
+  EXPECT_LE(DriveDos::Work().entryLooks - looks, 11u);  // the ten and C:\WADS on the way
+  EXPECT_EQ(s.Name(), "W1009.WAD");
+  EXPECT_EQ(s.Size(), 9u);
+  EXPECT_EQ(List("C:\\WADS\\W100?.WAD", 0),
+            "W1000.WAD:20 W1001.WAD:20 W1002.WAD:20 W1003.WAD:21 W1004.WAD:20 W1005.WAD:20 W1006.WAD:20 "
+            "W1007.WAD:20 W1008.WAD:20 W1009.WAD:20");
+  EXPECT_EQ(List("C:\\WADS\\S*.*", fattr::Directory), "SUB.WAD:10");
+  EXPECT_EQ(List("C:\\WADS\\S*.*", 0), "");
+  // A file deleted between the search and its turn is not returned.
+  ASSERT_EQ(dos_->FindFirst("C:\\WADS\\W14*.WAD", 0, s), 0);
+  fs::remove(c_ / "wads" / "w1401.wad");
+  ASSERT_EQ(dos_->FindNext(s), 0);
+  EXPECT_EQ(s.Name(), "W1402.WAD");
 }

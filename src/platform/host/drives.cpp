@@ -86,19 +86,30 @@ struct HostEntry {
   struct stat st {};
 };
 
-// The entries of a host directory with their DOS names. Entries that cannot be looked at
-// (dangling links) do not exist for DOS. With `statAll` every entry carries its stat; without
-// it only links are looked at (to leave out dangling ones), which is all a name lookup needs.
-std::vector<HostEntry> ReadHostDir(const std::string& dir, bool statAll) {
+// What looking at the host costs, for the whole process: directories read for their names
+// and entries looked at one by one.
+DriveDos::HostWork work;
+
+bool LookAt(const std::string& path, struct stat& st) {
+  ++work.entryLooks;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The entries of a host directory with their DOS names, in byte order of the host names. Only
+// links are looked at (to leave out dangling ones, which do not exist for DOS); the others
+// carry the kind of file the directory lists them as in `st.st_mode`, and nothing else.
+std::vector<HostEntry> ReadHostDir(const std::string& dir) {
   std::vector<HostEntry> entries;
   DIR* d = opendir(dir.c_str());
   if (!d) return entries;
+  ++work.directoryReads;
   while (const dirent* de = readdir(d)) {
     HostEntry e;
     e.host = de->d_name;
     if (e.host == "." || e.host == "..") continue;
-    bool look = statAll || de->d_type == DT_LNK || de->d_type == DT_UNKNOWN;
-    if (!look || stat(Join(dir, e.host).c_str(), &e.st) == 0) entries.push_back(std::move(e));
+    bool look = de->d_type == DT_LNK || de->d_type == DT_UNKNOWN;
+    e.st.st_mode = DTTOIF(de->d_type);
+    if (!look || LookAt(Join(dir, e.host), e.st)) entries.push_back(std::move(e));
   }
   closedir(d);
   std::sort(entries.begin(), entries.end(),
@@ -110,9 +121,9 @@ std::vector<HostEntry> ReadHostDir(const std::string& dir, bool statAll) {
   return entries;
 }
 
-// Every entry with its stat, sorted by DOS name: what a directory search returns.
+// The same sorted by DOS name: the order a directory search returns.
 std::vector<HostEntry> ListHostDir(const std::string& dir) {
-  std::vector<HostEntry> entries = ReadHostDir(dir, true);
+  std::vector<HostEntry> entries = ReadHostDir(dir);
   std::sort(entries.begin(), entries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.dos < b.dos; });
   return entries;
@@ -137,9 +148,8 @@ class DirCache {
     auto it = listings_.find(dir);
     if (it != listings_.end() && Same(it->second.st, st)) return it->second.names;
     if (it == listings_.end() && listings_.size() >= kMaxListings) listings_.clear();
-    ++reads_;
     Listing& kept = listings_[dir];
-    kept = {st, ReadHostDir(dir, false), Settled(st)};
+    kept = {st, ReadHostDir(dir), Settled(st)};
     return kept.names;
   }
 
@@ -162,9 +172,6 @@ class DirCache {
     if (stat(dir.c_str(), &kept.st) != 0) return Forget(dir);
     kept.settled = FineTimes(kept.st);
   }
-
-  // How many times a directory was read for its names.
-  uint64_t Reads() const { return reads_; }
 
  private:
   static constexpr size_t kMaxListings = 256;
@@ -241,20 +248,19 @@ class DirCache {
 
   std::map<std::string, Listing> listings_;
   const std::vector<HostEntry> none_;
-  uint64_t reads_ = 0;
 };
 
 std::optional<HostEntry> FindEntry(DirCache& cache, const std::string& dir, const std::string& dosName) {
-  const uint64_t reads = cache.Reads();
+  const uint64_t reads = work.directoryReads;
   for (int pass = 0; pass < 2; ++pass) {
     for (const HostEntry& e : cache.Names(dir))
       if (e.dos == dosName) {
         HostEntry found = e;
-        if (stat(Join(dir, e.host).c_str(), &found.st) == 0) return found;
+        if (LookAt(Join(dir, e.host), found.st)) return found;
         break;
       }
     // Names just read are the directory as it is.
-    if (cache.Reads() != reads || !cache.Unsure(dir)) break;
+    if (work.directoryReads != reads || !cache.Unsure(dir)) break;
     cache.Forget(dir);
   }
   return std::nullopt;
@@ -431,6 +437,12 @@ struct DriveDos::Impl {
   bool ReadOnlyDrive(const Target& t) { return drives[t.drive]->map.readOnly; }
   bool ReadOnlyFile(const Target& t) { return ReadOnlyDrive(t) || !Writable(t.st); }
 
+  // What a search returns for an entry that was looked at.
+  DirEntry Found(const HostEntry& e, bool readOnlyDrive) {
+    uint32_t size = S_ISDIR(e.st.st_mode) ? 0 : Clamp32(e.st.st_size);
+    return {e.dos, Attributes(e, readOnlyDrive), size, PackTime(e.st.st_mtime)};
+  }
+
   uint8_t Attributes(const HostEntry& e, bool readOnlyDrive) {
     uint8_t a = 0;
     if (S_ISDIR(e.st.st_mode)) {
@@ -547,26 +559,38 @@ int DriveDos::FindFirst(const std::string& pattern, uint8_t attr, SearchRec& sea
       if (wanted(dot, fattr::Directory))
         search.pending.push_back({dot, fattr::Directory, 0, PackTime(dir.st_mtime)});
   }
-  bool readOnlyDrive = impl_->ReadOnlyDrive(t);
-  auto add = [&](const HostEntry& e) {
-    uint8_t a = impl_->Attributes(e, readOnlyDrive);
-    if (!wanted(e.dos, a)) return;
-    uint32_t size = S_ISDIR(e.st.st_mode) ? 0 : Clamp32(e.st.st_size);
-    search.pending.push_back({e.dos, a, size, PackTime(e.st.st_mtime)});
-  };
+  search.readOnlyDrive = impl_->ReadOnlyDrive(t);
   // A name without wildcards is one lookup, not a listing of the whole directory.
   if (mask.find_first_of("*?") == std::string::npos) {
-    if (auto e = FindEntry(impl_->names, t.hostDir, mask)) add(*e);
-  } else {
-    for (const HostEntry& e : ListHostDir(t.hostDir)) add(e);
+    if (auto e = FindEntry(impl_->names, t.hostDir, mask); e && wanted(e->dos, impl_->Attributes(*e, search.readOnlyDrive)))
+      search.pending.push_back(impl_->Found(*e, search.readOnlyDrive));
+    return FindNext(search);
   }
+  // The kind of each entry is enough to choose them; sizes, times and the read-only bit are
+  // looked at as FindNext returns each, so a caller that stops early looks at no more.
+  search.hostFiles.resize(search.pending.size());
+  for (const HostEntry& e : ListHostDir(t.hostDir))
+    if (wanted(e.dos, impl_->Attributes(e, search.readOnlyDrive))) {
+      search.pending.push_back({e.dos, 0, 0, 0});
+      search.hostFiles.push_back(Join(t.hostDir, e.host));
+    }
   return FindNext(search);
 }
 
 int DriveDos::FindNext(SearchRec& search) {
-  if (search.next >= search.pending.size()) return doserr::NoMoreFiles;
-  search.entry = search.pending[search.next++];
-  return doserr::None;
+  while (search.next < search.pending.size()) {
+    size_t at = search.next++;
+    if (at < search.hostFiles.size() && !search.hostFiles[at].empty()) {
+      HostEntry e;
+      e.host = NameOf(search.hostFiles[at]);
+      e.dos = search.pending[at].name;
+      if (!LookAt(search.hostFiles[at], e.st)) continue;  // gone since the search began
+      search.pending[at] = impl_->Found(e, search.readOnlyDrive);
+    }
+    search.entry = search.pending[at];
+    return doserr::None;
+  }
+  return doserr::NoMoreFiles;
 }
 
 // --- files -------------------------------------------------------------------------------
@@ -839,7 +863,7 @@ std::string DriveDos::FullPath(const std::string& path) {
   return DosDir(p.drive, p.parts);
 }
 
-uint64_t DriveDos::DirectoryReads() const { return impl_->names.Reads(); }
+DriveDos::HostWork DriveDos::Work() { return work; }
 
 std::string DriveDos::HostPath(const std::string& path) {
   Target t;

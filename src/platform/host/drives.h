@@ -71,8 +71,13 @@ class DriveDos : public Dos {
   // through the drive whose root is nearest; empty when it lies in no drive.
   std::string DosPathOf(const std::string& hostPath);
 
-  // How many times a directory was read to look up a name (what the drive tests count).
-  uint64_t DirectoryReads() const;
+  // What looking at the host has cost this process so far (what the drive tests count):
+  // directories read for their names and entries looked at one by one.
+  struct HostWork {
+    uint64_t directoryReads = 0;
+    uint64_t entryLooks = 0;
+  };
+  static HostWork Work();
 
  private:
   struct Impl;
