@@ -554,6 +554,9 @@ TEST_F(Drives, OwnChangesKeepTheNamesAndOthersChangesShow) {
     ASSERT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
   }
   EXPECT_LE(DriveDos::Work().directoryReads - reads, 2u);
+  dos_->ForgetNames();  // as after a child program: the next lookup reads the directory
+  EXPECT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
+  EXPECT_GT(DriveDos::Work().directoryReads - reads, 2u);
 
   Put(c_ / "qx" / "other.txt", "other");  // by another program, right after QX's changes
   EXPECT_EQ(ReadAll("C:\\QX\\OTHER.TXT"), "other");

@@ -160,6 +160,7 @@ class DirCache {
   }
 
   void Forget(const std::string& dir) { listings_.erase(dir); }
+  void ForgetAll() { listings_.clear(); }
 
   // QX added a name to the directory, or removed one (either may be empty): the kept names
   // follow, with the directory's new times. Names kept for directories below a removed one
@@ -862,6 +863,8 @@ std::string DriveDos::FullPath(const std::string& path) {
   }
   return DosDir(p.drive, p.parts);
 }
+
+void DriveDos::ForgetNames() { impl_->names.ForgetAll(); }
 
 DriveDos::HostWork DriveDos::Work() { return work; }
 

@@ -71,6 +71,10 @@ class DriveDos : public Dos {
   // through the drive whose root is nearest; empty when it lies in no drive.
   std::string DosPathOf(const std::string& hostPath);
 
+  // Drops every directory's kept names: after a child program, which may have changed any
+  // directory at the moment QX did, where the directory's times cannot tell.
+  void ForgetNames();
+
   // What looking at the host has cost this process so far (what the drive tests count):
   // directories read for their names and entries looked at one by one.
   struct HostWork {
