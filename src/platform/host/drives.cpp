@@ -248,7 +248,7 @@ class DirCache {
   }
 
   std::map<std::string, Listing> listings_;
-  const std::vector<HostEntry> none_;
+  const std::vector<HostEntry> none_{};
 };
 
 std::optional<HostEntry> FindEntry(DirCache& cache, const std::string& dir, const std::string& dosName) {
