@@ -3,6 +3,7 @@
 // interrupt handler puts it in the receive ring, served the way the program's input wait
 // serves the lines (poll on their descriptors, then the interrupt).
 //   serial_roundtrip [COUNT]
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,7 +19,6 @@
 
 #include "comm/serial_port.h"
 #include "platform/host/modem_hayes.h"
-#include "platform/host/serial_stream.h"
 #include "platform/sim/sim_machine.h"
 
 namespace {
@@ -53,10 +53,13 @@ bool WaitByte(platform::host::SerialBus& bus, uint8_t& b) {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-  std::string why;
-  const int listenFd = platform::host::ListenTcp("127.0.0.1:0", why);
+  // An echo server on a port the kernel picks.
+  const int listenFd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof a;
+  if (bind(listenFd, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(listenFd, 1) != 0) return 1;
   getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
   std::thread server(Echo, listenFd);
 

@@ -12,6 +12,7 @@
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/image.h"
+#include "ui/input.h"
 #include "ui/mouse.h"
 #include "ui/window.h"
 
@@ -22,7 +23,9 @@ namespace {
 constexpr int kBufferSize = 2046;
 constexpr int kCharDelayMs = 30;
 constexpr uint8_t kAltD = 32, kAltH = 35, kAltX = 45;
-constexpr int kBatch = 256;       // received bytes drawn before the keyboard is looked at again
+constexpr int kBatch = 256;       // received bytes drawn before the keyboard is looked at again,
+constexpr uint64_t kBatchMs = 50;  // or after this long
+constexpr uint8_t kBell = 7;
 constexpr int kIdleWaitMs = 1000;  // a wait ends early on a key or a line event
 
 struct PortSettings {
@@ -67,14 +70,28 @@ void HangUp() {
   SerialSetDtr(true);
 }
 
-// Received bytes to the screen; true when there were any.
+// F1 shows the guide here too; what is typed for it stays there, nothing reaches the line.
+void Guide() {
+  ui::ShowDocumentation();
+  ui::MouseHide();  // coming back from the guide shows the pointer
+}
+
+// Received bytes to the screen, a batch at a time so that the keyboard stays live; the bells
+// of a batch ring once (each is a tone of 100 ms). True when there were any.
 bool DrawReceived() {
+  auto& timer = platform::timer();
+  const uint64_t start = timer.Milliseconds();
   std::string text;
+  bool rang = false, any = false;
   uint8_t b;
-  while (text.size() < kBatch && SerialReceive(b))
-    if (b != 0) text.push_back(char(b));
+  for (int n = 0; n < kBatch && timer.Milliseconds() - start < kBatchMs && SerialReceive(b); ++n) {
+    any = true;
+    if (b == 0 || (b == kBell && rang)) continue;
+    rang = rang || b == kBell;
+    text.push_back(char(b));
+  }
   if (!text.empty()) ui::WriteText(text);
-  return !text.empty();
+  return any;
 }
 
 void Session() {
@@ -91,6 +108,7 @@ void Session() {
     else if (k.scan == kAltD) Dial();
     else if (k.scan == kAltH) HangUp();
     else if (k.scan == kAltX) return;
+    else if (k.scan == ui::key::F1) Guide();
   }
 }
 

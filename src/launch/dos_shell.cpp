@@ -30,6 +30,7 @@ void TakeBack(bool mouse, bool textMode = false) {
   ui::MouseShow();
   RestoreScreen();
   ui::FadeIn();
+  ReportPortWords();
 }
 
 void ShowProgram(const std::string& name) {

@@ -13,5 +13,8 @@ void ShowReadme();
 void RunProgramAt(const std::string& path, const std::string& arguments);
 // The report of a run whose result code is not 0.
 void RunErrorReport(const std::string& program, uint16_t result);
+// After the screen came back from a run: a message box with what a logged program (a source
+// port) said when it failed, and where its log is; nothing for any other run.
+void ReportPortWords();
 
 }  // namespace launch

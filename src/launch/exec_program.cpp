@@ -99,6 +99,7 @@ uint16_t Run(std::string program, std::string params) {
   auto& exec = platform::Current().exec();
   int e = exec.Run(program, params, redirect, code);
   if (e != 0) FailureText = exec.FailureText();
+  PortWords = exec.LastWords();
   if (e == platform::ProgramMissing) return result::NotFound;
   if (e != 0) return uint16_t(result::ExecFailed + (e & 0xFF));
   return code;
@@ -107,6 +108,7 @@ uint16_t Run(std::string program, std::string params) {
 }  // namespace
 
 std::string FailureText;
+platform::ProgramWords PortWords;
 
 std::string SqueezeBlanks(const std::string& text) {
   std::string out;
@@ -122,6 +124,7 @@ uint16_t SwapModeOf(uint8_t swapTo) {
 uint16_t ExecProgram(const std::string& program, const std::string& parameters, uint16_t, uint16_t, bool,
                      const std::string&) {
   FailureText.clear();
+  PortWords = {};
   FindCommandInterpreter();
   auto& dos = platform::dos();
   const int drive = dos.CurrentDrive();

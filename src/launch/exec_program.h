@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/exec.h"
+
 namespace launch {
 
 // Result codes besides 00xxh (ended normally with exit code xx) and 01xxh..03xxh (ended by
@@ -34,6 +36,8 @@ uint16_t SwapModeOf(uint8_t swapTo);
 
 // Why the last ExecProgram failed, when the machine said more than a result code; else empty.
 extern std::string FailureText;
+// What the program of the last ExecProgram said before it failed, when the machine logged it.
+extern platform::ProgramWords PortWords;
 
 // Swapping has no counterpart on this host: the swap mode, the memory needed and the swap
 // file are accepted and nothing is swapped. The started program always gets a copy of QX's

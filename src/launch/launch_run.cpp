@@ -138,6 +138,7 @@ void RunLaunch(const std::string& program, const std::string& title, const std::
   ui::MouseShow();
   RestoreScreen();
   ui::FadeIn();
+  ReportPortWords();
 }
 
 }  // namespace launch

@@ -1,4 +1,7 @@
+#include <utility>
+
 #include "config/fonts.h"
+#include "config/message_box.h"
 #include "launch/dos_shell.h"
 #include "launch/exec_program.h"
 #include "launch/launch_run.h"
@@ -9,6 +12,8 @@
 namespace launch {
 
 namespace {
+
+constexpr size_t MaxBoxLine = 78;
 
 std::string Cause(const std::string& name, uint16_t code) {
   const std::string low = ui::HexByte(uint8_t(code & 0xFF));
@@ -38,6 +43,14 @@ void RunErrorReport(const std::string& program, uint16_t result) {
   auto& keyboard = platform::keyboard();
   if (keyboard.KeyPressed()) keyboard.ReadKey();  // typed while the program failed to start
   keyboard.ReadKey();
+}
+
+void ReportPortWords() {
+  if (PortWords.log.empty()) return;
+  const platform::ProgramWords words = std::exchange(PortWords, {});
+  const std::string said =
+      words.program + (words.errorLine.empty() ? " wrote no error line." : ": " + words.errorLine);
+  config::TwoLineMessageBox(said.substr(0, MaxBoxLine), (words.ending + "  Log: " + words.log).substr(0, MaxBoxLine));
 }
 
 }  // namespace launch

@@ -72,12 +72,16 @@ std::string Utf8ToCp437(const std::string& text) {
     auto c = static_cast<unsigned char>(text[i]);
     char32_t cp = c;
     size_t extra = 0;
-    if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
+    if (c >= 0xF8 || (c >= 0x80 && c < 0xC0)) { cp = 0xFFFD; }  // no character starts so
+    else if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
     else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
     else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
     ++i;
-    for (size_t k = 0; k < extra && i < text.size(); ++k, ++i)
+    // Only continuation bytes belong to the character: a cut one takes nothing after it.
+    size_t k = 0;
+    for (; k < extra && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; ++k, ++i)
       cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    if (k < extra) cp = 0xFFFD;
     uint8_t b = UnicodeToCp437(cp);
     out.push_back(b != 0 || cp == 0 ? char(b) : '?');
   }

@@ -21,6 +21,15 @@ inline constexpr int ProgramMissing = -1;
 // port that needs no program file. Dos: the DOS program file through the DOS runner.
 enum class ProgramKind { File, Host, Engine, Dos };
 
+// What a program whose output the machine keeps in a log (a source port) said when it ended
+// with a failure status or by a signal, in code page 437. Empty `log`: nothing to tell.
+struct ProgramWords {
+  std::string program;    // the host program's name, such as "crispy-doom"
+  std::string errorLine;  // its last line on the error output; empty when it wrote none
+  std::string ending;     // how it ended, in words: "Ended with exit code 255."
+  std::string log;        // the log's DOS path
+};
+
 class Exec {
  public:
   virtual ~Exec() = default;
@@ -34,6 +43,8 @@ class Exec {
   virtual ProgramKind MappingOf(const std::string& program) { (void)program; return ProgramKind::File; }
   // Why the last Run failed, when the machine can say more than its DOS error; else empty.
   virtual std::string FailureText() { return ""; }
+  // What the program of the last Run said before it failed, when the machine logged it.
+  virtual ProgramWords LastWords() { return {}; }
 };
 
 }  // namespace platform

@@ -42,8 +42,6 @@ KeyCode ExtendedKeyCode(uint8_t scan) {
 
 void (*DocumentationProc)() = NoDocumentation;
 
-namespace {
-
 // The guide runs over a fresh video mode; the control waiting for this key keeps its cursor.
 void ShowDocumentation() {
   platform::Video& video = platform::video();
@@ -55,8 +53,6 @@ void ShowDocumentation() {
   video.SetCursor(col, row);
   video.SetCursorShape(start, end);
 }
-
-}  // namespace
 
 KeyCode ReadInput(uint8_t& character) {
   uint8_t left = 0, right = 0;

@@ -44,6 +44,8 @@ extern std::string HotkeyTable;
 extern bool UpperCaseInput;
 // What F1 runs before it is delivered: the documentation viewer once the program installs it.
 extern void (*DocumentationProc)();
+// F1's guide, for a screen that reads the keyboard itself; the cursor stays as it was.
+void ShowDocumentation();
 
 KeyCode ReadInput(uint8_t& character);
 KeyCode ReadInputCode();

@@ -27,6 +27,10 @@ echo "  $(tr '\0' ' ' < "/proc/$fresh_port/cmdline")"
 kill "$fresh_port"
 qx_wait_text fresh "QX Error!  Could not execute \"DOOM2.EXE\""  # ended by a signal: reported
 qx_keys fresh Space
+# and then said in words, with the port's log
+qx_wait_text fresh "Ended by a signal: Terminated (SIGTERM).  Log: C:\\QX\\DOOM2.LOG"
+[ -s "$QX_E2E_TMP/fresh/data/qx/C/QX/DOOM2.LOG" ] || qx_fail "the port's log is empty"
+qx_keys fresh Space
 qx_wait_text fresh "┤ MENU ├"
 quit_qx fresh
 

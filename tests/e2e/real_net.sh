@@ -62,7 +62,9 @@ wait_gone 60 "$net_host" "$net_join" || qx_fail "the Network game did not end by
 qx_wait_text host "┤ MENU ├" 10
 qx_wait_text join "┤ MENU ├" 10
 check_pair host/data/qx/C/DOOM2/NETHOST.lmp join/data/qx/C/DOOM2/NETJOIN.lmp
-[ -e "$QX_E2E_TMP/host/data/qx/C/DOOM2/QXLANLOG.TXT" ] && qx_fail "the search's log was left behind"
+[ -e "$QX_E2E_TMP/host/data/qx/C/QX/QXPORT.ERR" ] && qx_fail "the search's error output was left behind"
+grep -qF "No server found on local LAN" "$QX_E2E_TMP/host/data/qx/C/QX/DOOM2.LOG" ||
+  qx_fail "the search is not in the log: $(cat "$QX_E2E_TMP/host/data/qx/C/QX/DOOM2.LOG")"
 quit_qx host
 quit_qx join
 echo "PASS"

@@ -1,7 +1,8 @@
 # The dumb terminal in the real qx on the soft modem, on loopback only: it dials a small test
-# server, shows CONNECT and the greeting, sends typed text, hangs up with the hang-up string
-# and shows NO CARRIER; a refused call is BUSY, a port without a line says so. Then two qx, each on its own modem, call each other: one answers after
-# one ring (S0=1), and what each types shows on the other.
+# server, shows CONNECT and the greeting, sends typed text, shows a 64 KB burst whole, leaves
+# with Alt-X while 300 BELs come, hangs up with the hang-up string and shows NO CARRIER; a
+# refused call is BUSY, a port without a line says so. Then two qx, each on its own modem,
+# call each other: one answers after one ring (S0=1), and what each types shows on the other.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 
@@ -50,6 +51,27 @@ qx_wait_text dial "CONNECT"
 qx_wait_text dial "Hello from the test server"
 qx_type dial "typed on the terminal"
 qx_wait_file "$QX_E2E_TMP/server.log" "typed on the terminal"
+
+# A 64 KB burst in one write arrives whole: the last 23 numbered lines stand on the screen in order.
+qx_type dial " burst"
+started=$(date +%s%N)
+qx_keys dial Enter
+qx_wait_text dial "line 1024" 30
+echo "64 KB burst shown in $(( ($(date +%s%N) - started) / 1000000 )) ms"
+shown=$(qx_capture dial | sed -n 's/^line \([0-9]\{4\}\) .*/\1/p' | tr '\n' ' ')
+[ "$shown" = "$(seq -f %04g 1002 1024 | tr '\n' ' ')" ] || qx_fail "the burst's last lines are not all there: $shown"
+
+# 300 BELs from the far end leave the keyboard live: Alt-X gets back to the main screen while
+# they come (one tone a batch), and the call stays up for the next visit.
+qx_type dial "bells"
+qx_keys dial Enter
+sleep 0.05  # the first bells are on the screen
+started=$(date +%s%N)
+qx_keys dial M-x
+qx_wait_text dial "Revir Orezuve (Default)" 5
+echo "Alt-X to the main screen during 300 BELs: $(( ($(date +%s%N) - started) / 1000000 )) ms"
+qx_keys dial M-t
+qx_wait_text dial "Serial port opened, VeriZiv ready."
 qx_keys dial M-h
 qx_wait_text dial "-- Hangup up Modem --"
 qx_wait_text dial "NO CARRIER"

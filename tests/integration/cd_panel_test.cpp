@@ -1,6 +1,7 @@
 // The CD player panel on the sim machine's drive.
 #include "cdaudio/cd_panel.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cdaudio/mscdex.h"
@@ -255,6 +256,28 @@ TEST_F(CdPanelTest, AnIdlePanelWaitsTenTimesASecond) {
   std::printf("idle panel: %.2f waits per virtual second\n", perSecond);
   EXPECT_GE(perSecond, 9.0);
   EXPECT_LE(perSecond, 11.0);
+}
+
+// A drive whose device is missing (unplugged, misnamed) is asked for once a second, not at
+// every refresh; the panel shows no disc.
+TEST_F(CdPanelTest, AMissingDeviceIsOpenedOnceASecondAtMost) {
+  Drive().OpenFailure = ENOENT;
+  m.PushIdle(10000);
+  Keys({Esc});
+  const int opens = Drive().Opens;
+  const uint64_t start = m.Now();
+  cdaudio::CdPanel();
+  const double perSecond = (Drive().Opens - opens) * 1000.0 / double(m.Now() - start);
+  std::printf("idle panel, missing device: %.2f opens per virtual second\n", perSecond);
+  EXPECT_LE(perSecond, 1.1);
+  EXPECT_GE(Drive().Opens - opens, 9);
+
+  Drive().OpenFailure = 0;  // plugged in again: found within the second
+  m.PushIdle(1100);
+  Keys({Esc});
+  const int before = Drive().Opens;
+  cdaudio::CdPanel();
+  EXPECT_GT(Drive().Opens - before, 5);
 }
 
 TEST(CdPanelWithoutMscdex, SaysSo) {

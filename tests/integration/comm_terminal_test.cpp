@@ -1,6 +1,8 @@
 // The dumb terminal on the sim machine with a scripted modem on the far end of COM1.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/sim/sim_machine.h"
 #include "players/player_files.h"
 #include "ui/console.h"
+#include "ui/input.h"
 #include "ui/mouse.h"
 #include "ui/window.h"
 
@@ -73,6 +76,61 @@ TEST_F(TerminalTest, TypedKeysGoOutAndReceivedControlsActOnTheScreen) {
   EXPECT_EQ(Row(3), "abX");
   EXPECT_EQ(Row(4), "nextline");  // the 0 is not shown
   EXPECT_EQ(sim.Tones().size(), 1u);
+}
+
+// A far end that sends a lot: the keyboard is looked at after each batch of bytes (256, or
+// 50 ms of them), and the bells of a batch ring once, so Alt-X leaves at once.
+TEST_F(TerminalTest, TheKeyboardStaysLiveWhileBytesArrive) {
+  line.lines |= platform::host::msr::Dcd;
+  line.Send(std::string(300, '\a'));
+  sim.PushScan(kAltX);
+  comm::Terminal();
+  EXPECT_EQ(sim.Tones().size(), 1u);
+  EXPECT_EQ(line.toUart.size(), 300u - 256);
+
+  // A line that gives a byte a millisecond: 50 of them make a batch.
+  struct SlowLine : SimLine {
+    bool Read(uint8_t& byte) override {
+      platform::Delay(1);
+      return SimLine::Read(byte);
+    }
+  };
+  auto slow = std::make_unique<SlowLine>();
+  SlowLine& far = *slow;
+  far.lines |= platform::host::msr::Dcd;
+  far.Send(std::string(1000, 'x'));
+  sim.AttachLine(1, std::move(slow));
+  sim.PushScan(kAltX);
+  comm::Terminal();
+  EXPECT_GE(far.toUart.size(), 1000u - 52);
+  EXPECT_LT(far.toUart.size(), 1000u - 40);
+}
+
+// The guide reads its own keys (here: up to a q); the terminal goes on with the pointer hidden.
+int guideShown = 0;
+void FakeGuide() {
+  ++guideShown;
+  ui::MouseShow();  // as coming back from a program does
+  uint8_t ch = 0;
+  while (ch != 'q') ui::ReadInput(ch);
+}
+
+TEST_F(TerminalTest, F1ShowsTheGuideAndNothingTypedForItReachesTheLine) {
+  line.lines |= platform::host::msr::Dcd;
+  auto* const before = ui::DocumentationProc;
+  ui::DocumentationProc = FakeGuide;
+  guideShown = 0;
+  bool pointerShown = true;
+  line.respond = [&](SimLine&, uint8_t) { pointerShown = ui::MouseVisible != 0; };
+  sim.PushScan(ui::key::F1);
+  sim.PushText("jjq");
+  sim.PushText("z");
+  sim.PushScan(kAltX);
+  comm::Terminal();
+  ui::DocumentationProc = before;
+  EXPECT_EQ(guideShown, 1);
+  EXPECT_EQ(line.received, "z");
+  EXPECT_FALSE(pointerShown);
 }
 
 TEST_F(TerminalTest, TheTextAreaScrollsAboveTheStatusLine) {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // Records its directory, its arguments one a line, and the response file it was given.
 const char* FakePort =
     "#!/bin/sh\npwd > \"$0.args\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n"
-    "for a in \"$@\"; do case $a in @*) cp \"${a#@}\" \"$0.resp\";; esac; done\nexit 3\n";
+    "for a in \"$@\"; do case $a in @*) cp \"${a#@}\" \"$0.resp\";; esac; done\n";
 
 // Ports outside the drives: a crispy-doom and a port of another net game.
 struct Ports {
@@ -62,6 +62,8 @@ class EngineTest : protected Ports, public LaunchTest {
   std::string Host(const std::string& rel) { return m.HostRoot('C') + "/" + rel; }
   std::string Args(const char* port) { return Read(dir / (std::string(port) + ".args")); }
   std::string Response(const char* port) { return Read(dir / (std::string(port) + ".resp")); }
+  // The crispy-doom of DOOM2.EXE becomes this script.
+  void Crispy(const std::string& script) { std::ofstream(dir / "crispy-doom") << "#!/bin/sh\n" << script; }
   std::string Text(int row) {
     std::string s = m.Row(row);
     return s.substr(0, s.find_last_not_of(' ') + 1);
@@ -81,7 +83,7 @@ TEST_F(EngineTest, JustPlayRunsThePortWithHostPaths) {
   // QX's own files stay as DOS DOOM reads them.
   EXPECT_EQ(ResponseLines(), (std::vector<std::string>{"-config C:\\QX\\QXDOOM.CFG", "-skill 4", "-episode 1", ""}));
   EXPECT_EQ(launch::CommandLine, "@C:\\QX\\QXRESP.LST -nosound -file c:\\doom2\\doom2.wad");
-  EXPECT_EQ(m.PendingInput(), 0u) << "exit code 3 is a run that worked: no report";
+  EXPECT_EQ(m.PendingInput(), 0u) << "a run that worked: nothing to report";
 }
 
 TEST_F(EngineTest, DriversBecomeThePortsNetGame) {
@@ -120,4 +122,54 @@ TEST_F(EngineTest, APortWithoutTheNetGameIsReported) {
 
 TEST_F(EngineTest, AMissingPortIsAProgramNotFound) {
   EXPECT_EQ(launch::ExecProgram("GONE.EXE", "", 0, launch::swap::NeedAll, true, shell::SwapFilePath), 0x0200);
+}
+
+// What a failing port said reaches the user: once the main screen is back, a message box with
+// its last error line, how it ended and its log, after the designed report where there is one.
+TEST_F(EngineTest, AFailingPortsLastErrorLineIsShownWithItsLog) {
+  const std::string log = "  Log: C:\\QX\\DOOM2.LOG";
+  struct Case {
+    const char* script;
+    bool report;         // the designed report comes first (its keys are taken)
+    const char* said;    // the box's lines, or none
+    std::string ending;
+  } cases[] = {
+      {"echo R_Init; printf 'R_FindPlane: no more visplanes\\n\\n' >&2; exit 255\n", false,
+       "crispy-doom: R_FindPlane: no more visplanes", "Ended with exit code 255." + log},
+      {"echo 'P_SetupLevel: MAP01' >&2; kill -SEGV $$\n", true, "crispy-doom: P_SetupLevel: MAP01",
+       "Ended by a signal: Segmentation fault (SIGSEGV)." + log},
+      {"echo all well; exit 1\n", false, "crispy-doom wrote no error line.", "Ended with exit code 1." + log},
+      // chocolate-doom ends a recording at -maxdemo through its error exit
+      {"printf 'Demo solo.lmp recorded\\n\\n' >&2; exit 255\n", false, nullptr, ""},
+      {"echo 'I_InitSound: SDL audio driver is none' >&2\n", false, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    Crispy(c.script);
+    if (c.report) m.PushText("  ");  // the first is dropped, the second ends the report
+    if (c.said == nullptr) {
+      launch::PlayGame();
+    } else {
+      EXPECT_THROW(launch::PlayGame(), platform::sim::OutOfInput) << c.script;  // waits in the box
+      EXPECT_NE(m.Row(10).find(c.said), std::string::npos) << m.Screen();
+      EXPECT_NE(m.Row(11).find(c.ending), std::string::npos) << m.Screen();
+      ForgetWindows();
+    }
+    EXPECT_EQ(m.PendingInput(), 0u) << c.script;
+    EXPECT_TRUE(fs::exists(Host("QX/DOOM2.LOG"))) << c.script;
+    EXPECT_FALSE(fs::exists(Host("QX/QXPORT.ERR"))) << c.script;
+  }
+}
+
+// The port's output and then its error output go to the log of its game; the four last runs
+// are kept, the newest in DOOM2.LOG.
+TEST_F(EngineTest, EachRunOfThePortHasALogAndTheLastFourAreKept) {
+  for (int run = 1; run <= 5; ++run) {
+    Crispy("echo run " + std::to_string(run) + " >&2; echo output " + std::to_string(run) + "\n");
+    launch::PlayGame();
+  }
+  EXPECT_EQ(Read(Host("QX/DOOM2.LOG")), "output 5\nrun 5\n");
+  EXPECT_EQ(Read(Host("QX/DOOM2.LO1")), "output 4\nrun 4\n");
+  EXPECT_EQ(Read(Host("QX/DOOM2.LO3")), "output 2\nrun 2\n");
+  EXPECT_FALSE(fs::exists(Host("QX/DOOM2.LO4")));
+  EXPECT_FALSE(fs::exists(Host("QX/DOOM.LOG"))) << "DOOM.EXE did not run";
 }

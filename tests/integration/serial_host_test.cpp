@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "comm/serial_port.h"
+#include "integration/loopback.h"
 #include "platform/host/dos_runner.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/modem_hayes.h"
@@ -58,6 +61,36 @@ std::string ReadSome(int fd, size_t want) {
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) break;
     got.append(buf, size_t(n));
+  }
+  return got;
+}
+
+// 64 KB as a BBS might send it at once: 1024 numbered lines of 64 bytes.
+std::string NumberedLines() {
+  std::string text;
+  for (int i = 1; i <= 1024; ++i) {
+    char line[65];
+    std::snprintf(line, sizeof line, "line %04d %-52.52s\r\n", i, "the quick brown fox jumps over the lazy dog 0123456789");
+    text += line;
+  }
+  return text;
+}
+
+// Reads as the terminal does: the ring while it holds bytes, a wait on the lines when it is empty.
+std::string ReceiveBurst(SerialBus& bus, size_t want) {
+  std::string got;
+  uint8_t b;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got.size() < want && std::chrono::steady_clock::now() < until) {
+    if (comm::SerialReceive(b)) {
+      got.push_back(char(b));
+      continue;
+    }
+    std::vector<pollfd> fds;
+    int timeout = 100;
+    bus.Watch(fds, timeout);
+    poll(fds.data(), nfds_t(fds.size()), timeout);
+    bus.Serve();
   }
   return got;
 }
@@ -106,6 +139,19 @@ TEST_F(PtyLine, BytesGoBothWaysAtTheSpeedAndFrameSet) {
   EXPECT_EQ(cfgetospeed(&(const termios&)Far()), speed_t(B2400));
 }
 
+TEST_F(PtyLine, ABurstFromTheFarEndArrivesWhole) {
+  comm::SerialRelease();
+  comm::SerialInit(2046, 2046, 0, 0, 0);  // the terminal's rings
+  ASSERT_TRUE(comm::SerialOpen(1, 19200, 'N', 8, 1));
+  const std::string burst = NumberedLines();
+  std::thread farEnd([&] { EXPECT_EQ(write(master, burst.data(), burst.size()), ssize_t(burst.size())); });
+  const std::string got = ReceiveBurst(bus(), burst.size());
+  farEnd.join();
+  EXPECT_EQ(got.size(), 65536u);
+  EXPECT_TRUE(got == burst);
+  EXPECT_FALSE(comm::Port.allErrors & comm::lsr::Overrun);
+}
+
 TEST_F(PtyLine, DtrDroppedIsSeenAsTheHangUpSpeed) {
   ASSERT_TRUE(comm::SerialOpen(1, 9600, 'N', 8, 1));
   comm::SerialClose(false);
@@ -123,6 +169,40 @@ TEST_F(PtyLine, TheFarEndGoingAwayDropsCarrierWithANotice) {
   master = -1;
   EXPECT_TRUE(ServeUntil(bus(), [] { return !comm::SerialCarrier(); }));
   EXPECT_NE(sim.serial().TakeLineNotice(1).find("/dev/pts/"), std::string::npos);
+}
+
+TEST(SoftModemLine, ABurstFromTheFarEndArrivesWholeAndAProgramThatStopsReadingOverflows) {
+  const int server = loopback::Listen();
+  ASSERT_GE(server, 0);
+  platform::sim::SimMachine sim;
+  sim.AttachLine(1, std::make_unique<platform::host::SoftModem>("", platform::host::Phonebook{}));
+  SerialBus& bus = dynamic_cast<SerialBus&>(sim.serial());
+  comm::SerialInit(2046, 2046, 0, 0, 0);
+  ASSERT_TRUE(comm::SerialOpen(1, 19200, 'N', 8, 1));
+  comm::SerialSendText("ATE0DT127.0.0.1:" + loopback::PortOf(server) + "\r", 0, 0);
+  int peer = -1;
+  pollfd p{server, POLLIN, 0};
+  std::string said;
+  ASSERT_TRUE(ServeUntil(bus, [&] {
+    if (peer < 0 && poll(&p, 1, 0) > 0) peer = accept(server, nullptr, nullptr);
+    said += ReceiveAll();
+    return peer >= 0 && said.find("CONNECT") != std::string::npos;
+  }));
+  const std::string burst = NumberedLines();
+  std::thread farEnd([&] { EXPECT_EQ(write(peer, burst.data(), burst.size()), ssize_t(burst.size())); });
+  const std::string got = ReceiveBurst(bus, burst.size());
+  farEnd.join();
+  EXPECT_EQ(got.size(), 65536u);
+  EXPECT_TRUE(got == burst);
+  EXPECT_FALSE(comm::Port.allErrors & comm::lsr::Overrun);
+
+  // Nobody reads now: the lines are still served, the ring fills and the rest is dropped.
+  ASSERT_EQ(write(peer, burst.data(), 4000), 4000);
+  EXPECT_TRUE(ServeUntil(bus, [] { return comm::Port.allErrors & comm::lsr::Overrun; }));
+  EXPECT_EQ(comm::Port.rx.count, 2045);
+  comm::SerialRelease();
+  close(peer);
+  close(server);
 }
 
 TEST(SerialDevice, AMissingDeviceMakesTheOpenFailWithItsReason) {
@@ -152,9 +232,11 @@ TEST(SerialConfig, QxConfMapsPortsAndNamesNumbers) {
 TEST(SerialConfig, LineValues) {
   using platform::host::LineValueError;
   for (const char* good : {"/dev/ttyUSB0", "modem", "modem 5000", "modem 127.0.0.1:5000", "tcp:localhost:23",
-                           "listen:2323", "listen:127.0.0.1:2323"})
+                           "listen:2323", "listen:127.0.0.1:2323", "listen:65535", "tcp:[::1]:1"})
     EXPECT_EQ(LineValueError(good), "") << good;
-  for (const char* bad : {"ttyS0", "modem x", "tcp:nohost", "listen:", "listen:abc", "COM1"})
+  for (const char* bad : {"ttyS0", "modem x", "tcp:nohost", "listen:", "listen:abc", "COM1", "modem 70001",
+                          "modem 127.0.0.1:0", "listen:0", "listen:99999", "listen:000065536", "tcp:host:65536",
+                          "tcp:host:-1"})
     EXPECT_NE(LineValueError(bad), "") << bad;
   EXPECT_EQ(platform::host::SpeedConstant(110), unsigned(B110));
   EXPECT_EQ(platform::host::SpeedConstant(115200 / 1047), unsigned(B110));
@@ -189,12 +271,7 @@ TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
   using platform::host::TcpLine;
   using platform::host::msr::Dcd;
   std::string why;
-  const int probe = platform::host::ListenTcp("127.0.0.1:0", why);
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-  const std::string port = std::to_string(ntohs(a.sin_port));
-  close(probe);
+  const std::string port = loopback::FreePort();
 
   TcpLine caller("127.0.0.1:" + port, false);
   ASSERT_TRUE(caller.Attach(why));
@@ -220,18 +297,44 @@ TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
   EXPECT_NE(listener.TakeNotice().find("hung up"), std::string::npos);
 }
 
+TEST(TcpCable, AListenerTakesOneCallerAndTurnsASecondAwayAtOnce) {
+  using platform::host::msr::Dcd;
+  const std::string port = loopback::FreePort();
+  platform::host::TcpLine listener("127.0.0.1:" + port, true);
+  std::string why;
+  ASSERT_TRUE(listener.Attach(why)) << why;
+  listener.SetControl(true, true);
+  auto call = [&] {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(std::stoi(port)));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    return fd;
+  };
+  const int first = call();
+  ASSERT_TRUE(PumpUntil({&listener}, [&] { return listener.Status() & Dcd; }));
+  const int second = call();
+  ASSERT_EQ(write(second, "second", 6), 6);
+  char c;
+  EXPECT_TRUE(PumpUntil({&listener}, [&] { return recv(second, &c, 1, MSG_DONTWAIT) == 0; }));  // hung up on
+  close(second);
+
+  close(first);
+  ASSERT_TRUE(PumpUntil({&listener}, [&] { return !(listener.Status() & Dcd); }));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  PumpUntil({&listener}, [&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_FALSE(listener.Status() & Dcd);
+  EXPECT_EQ(DrainLine(listener), "");
+}
+
 // Before DOSBox starts, the listening line it is given is let go (the port is free for
 // DOSBox's null-modem); the next touch of the UART listens again, the registers as they were.
 // A soft modem that only calls out is kept.
 TEST(SerialLines, LinesThatDosBoxOpensAreLetGoAndTakenBack) {
   std::string why;
-  const int probe = platform::host::ListenTcp("127.0.0.1:0", why);
-  ASSERT_GE(probe, 0) << why;
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-  const std::string port = std::to_string(ntohs(a.sin_port));
-  close(probe);
+  const std::string port = loopback::FreePort();
   auto portFree = [&] {
     const int fd = platform::host::ListenTcp("127.0.0.1:" + port, why);
     if (fd >= 0) close(fd);

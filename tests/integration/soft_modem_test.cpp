@@ -1,5 +1,6 @@
 // The soft Hayes modem on loopback: commands and result codes, dialling a small server,
 // the escape, hanging up, a refused call, and two modems calling each other.
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "integration/loopback.h"
 #include "platform/host/modem_hayes.h"
 #include "platform/host/serial_stream.h"
 
@@ -21,19 +25,13 @@ using platform::host::SoftModem;
 
 // A listening socket on 127.0.0.1 and an ephemeral port.
 struct Server {
-  int fd = platform::host::ListenTcp("127.0.0.1:0", why);
+  int fd = loopback::Listen();
   int peer = -1;
-  std::string why;
   ~Server() {
     if (peer >= 0) close(peer);
     if (fd >= 0) close(fd);
   }
-  std::string Port() const {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return std::to_string(ntohs(a.sin_port));
-  }
+  std::string Port() const { return loopback::PortOf(fd); }
   std::string Address() const { return "127.0.0.1:" + Port(); }
   bool Accepted() {
     if (peer < 0) peer = platform::host::AcceptTcp(fd);
@@ -107,12 +105,22 @@ TEST(SoftModem, CommandsAndResultCodes) {
                         {"ATS0?", "ATS0?\r\r\n000\r\n\r\nOK\r\n"},
                         {"ATS0=2S0?", "ATS0=2S0?\r\r\n002\r\n\r\nOK\r\n"},
                         {"ATFOO", "ATFOO\r\r\nERROR\r\n"},
+                        // Numbers out of range are refused, however long; nothing else changes.
+                        {"ATS2147483648?", "ATS2147483648?\r\r\nERROR\r\n"},
+                        {"ATS4294967295=1", "ATS4294967295=1\r\r\nERROR\r\n"},
+                        {"ATS256?", "ATS256?\r\r\nERROR\r\n"},
+                        {"ATS2=256", "ATS2=256\r\r\nERROR\r\n"},
+                        {"ATS2=99999999999999999999", "ATS2=99999999999999999999\r\r\nERROR\r\n"},
+                        {"ATS2?S255=255S255?", "ATS2?S255=255S255?\r\r\n043\r\n\r\n255\r\n\r\nOK\r\n"},
+                        {"ATE4294967296", "ATE4294967296\r\r\nOK\r\n"},
                         {"ATA", "ATA\r\r\nNO CARRIER\r\n"},
                         {"ATO", "ATO\r\r\nNO CARRIER\r\n"},
                         {"ATE0", "ATE0\r\r\nOK\r\n"},
                         {"ATV0", "0\r"},
                         {"ATY", "4\r"},
                         {"ATDTnowhere", "3\r"},
+                        {"ATDT127.0.0.1:99999", "3\r"},
+                        {"ATDT127.0.0.1:0", "3\r"},
                         {"ATQ1", ""},
                         {"ATZ", "\r\nOK\r\n"},  // echo was off when it came
                         {"ATHX\b0", "ATHX\b0\r\r\nOK\r\n"},
@@ -121,9 +129,18 @@ TEST(SoftModem, CommandsAndResultCodes) {
   }
 }
 
+TEST(SoftModem, WhatWaitsForAProgramThatDoesNotReadIsBounded) {
+  Modem m;
+  std::string line = "AT";
+  for (int i = 0; i < 80; ++i) line += "S0?";
+  for (int i = 0; i < 20; ++i) m.Type(line + "\r");
+  m.Pump();
+  EXPECT_LE(m.out.size(), 4096u + 16);
+}
+
 TEST(SoftModem, DialsAServerTalksEscapesAndHangsUp) {
   Server server;
-  ASSERT_GE(server.fd, 0) << server.why;
+  ASSERT_GE(server.fd, 0);
   Modem m;
   m.Command("ATS12=5");  // a guard time of 100 ms
   m.out.clear();
@@ -200,10 +217,7 @@ TEST(SoftModem, ARefusedCallIsBusyAndPhonebookNamesDial) {
 }
 
 TEST(SoftModem, TwoModemsCallEachOtherAndOneAnswersAfterOneRing) {
-  Server probe;  // a free port for the answering modem
-  const std::string port = probe.Port();
-  close(probe.fd);
-  probe.fd = -1;
+  const std::string port = loopback::FreePort();  // for the answering modem
   Modem answering("127.0.0.1:" + port), calling;
   EXPECT_EQ(answering.Command("ATS0=1"), "ATS0=1\r\r\nOK\r\n");
   answering.out.clear();
@@ -219,10 +233,7 @@ TEST(SoftModem, TwoModemsCallEachOtherAndOneAnswersAfterOneRing) {
 }
 
 TEST(SoftModem, ACallRingsUntilAnsweredWithAta) {
-  Server probe;
-  const std::string port = probe.Port();
-  close(probe.fd);
-  probe.fd = -1;
+  const std::string port = loopback::FreePort();  // for the answering modem
   Modem answering("127.0.0.1:" + port), calling;
   calling.Type("ATDT127.0.0.1:" + port + "\r");
   ASSERT_TRUE(Until([&] { return Has(answering.out, "RING"); }, {&answering, &calling}));
@@ -233,6 +244,61 @@ TEST(SoftModem, ACallRingsUntilAnsweredWithAta) {
   answering.Pump();
   EXPECT_EQ(answering.out, "ATA\r\r\nCONNECT\r\n");
   EXPECT_TRUE(answering.Carrier());
+}
+
+// A name may resolve to ::1 before 127.0.0.1 (a common /etc/hosts) while the server listens on
+// IPv4 only: the call goes on to the next address.
+TEST(SoftModem, ACallTriesEveryAddressOfTheName) {
+  Server server;
+  const int v6 = loopback::Listen(AF_INET6);
+  if (v6 < 0) GTEST_SKIP() << "no IPv6 loopback";
+  const std::string v6Port = loopback::PortOf(v6);
+  close(v6);  // nothing answers on ::1 at that port now
+  auto address = [](const char* host, const std::string& port) {
+    addrinfo hints{};
+    hints.ai_flags = AI_NUMERICHOST;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    EXPECT_EQ(getaddrinfo(host, port.c_str(), &hints, &list), 0);
+    platform::host::TcpAddress a;
+    std::memcpy(&a.address, list->ai_addr, list->ai_addrlen);
+    a.length = list->ai_addrlen;
+    freeaddrinfo(list);
+    return a;
+  };
+  platform::host::TcpCall call;
+  std::string why;
+  ASSERT_TRUE(call.Start({address("::1", v6Port), address("127.0.0.1", server.Port())}, why)) << why;
+  int done = 0;
+  ASSERT_TRUE(Until([&] { return (done = call.Done(why)) != 0 && server.Accepted(); }, {}));
+  EXPECT_EQ(done, 1) << why;
+  const int fd = call.Take();
+  EXPECT_GE(fd, 0);
+  close(fd);
+
+  ASSERT_TRUE(call.Start({address("::1", v6Port), address("127.0.0.1", loopback::FreePort())}, why));
+  ASSERT_TRUE(Until([&] { return (done = call.Done(why)) != 0; }, {}));
+  EXPECT_EQ(done, -1);
+  EXPECT_EQ(why, std::strerror(ECONNREFUSED));  // both refused: the modem says BUSY
+}
+
+// A modem given a port alone takes calls over IPv4 and IPv6.
+TEST(SoftModem, APortAloneTakesIpv4AndIpv6Calls) {
+  const int v6 = loopback::Listen(AF_INET6);
+  if (v6 < 0) GTEST_SKIP() << "no IPv6 loopback";
+  close(v6);
+  const std::string port = loopback::FreePort();
+  Modem answering(port);
+  for (const char* host : {"127.0.0.1", "[::1]"}) {
+    Modem calling;
+    answering.out.clear();
+    calling.Type(std::string("ATDT") + host + ":" + port + "\r");
+    ASSERT_TRUE(Until([&] { return Has(answering.out, "RING"); }, {&answering, &calling})) << host;
+    answering.Type("ATA\r");
+    ASSERT_TRUE(Until([&] { return Has(calling.out, "CONNECT"); }, {&answering, &calling})) << host;
+    calling.modem.SetControl(false, true);
+    ASSERT_TRUE(Until([&] { return !answering.Carrier(); }, {&answering, &calling})) << host;
+  }
 }
 
 }  // namespace

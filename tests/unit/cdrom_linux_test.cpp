@@ -10,6 +10,16 @@
 
 using namespace platform::host;
 
+namespace {
+
+struct StillClock : platform::Timer {
+  void Delay(int) override {}
+  uint32_t TickCount() override { return 0; }
+  uint64_t Milliseconds() override { return 0; }
+} clock0;
+
+}  // namespace
+
 TEST(CdRomHost, TheDeviceFollowsTheCdromWord) {
   const struct {
     const char* line;
@@ -37,8 +47,8 @@ TEST(CdRomHost, TheDeviceFollowsTheCdromWord) {
 TEST(CdRomHost, NoDeviceNoMscdex) {
   DriveMap data{'D', "/media/cdrom", true, false};
   int first = -1;
-  EXPECT_EQ(MakeHostCdRom({data})->DriveCount(first), 0);
-  EXPECT_EQ(MakeHostCdRom({})->DriveCount(first), 0);
+  EXPECT_EQ(MakeHostCdRom({data}, clock0)->DriveCount(first), 0);
+  EXPECT_EQ(MakeHostCdRom({}, clock0)->DriveCount(first), 0);
 }
 
 TEST(CdRomHost, ADeviceThatCannotBeOpenedIsADriveWithoutADisc) {
@@ -47,7 +57,7 @@ TEST(CdRomHost, ADeviceThatCannotBeOpenedIsADriveWithoutADisc) {
 
   DriveMap e{'E', "/media/e", true, false, "/nonexistent/qx-sr9"};
   DriveMap d{'D', "/media/d", true, false, "/nonexistent/qx-sr8"};
-  auto cdrom = MakeHostCdRom({e, d});
+  auto cdrom = MakeHostCdRom({e, d}, clock0);
   int first = -1;
   EXPECT_EQ(cdrom->DriveCount(first), 2);
   EXPECT_EQ(first, 3);  // D:, the lowest letter

@@ -12,3 +12,8 @@ TEST(Cp437, RoundTripsBoxDrawingAndLetters) {
   EXPECT_EQ(cp[7], '?');  // no euro sign in code page 437
   EXPECT_EQ(platform::Cp437ToUtf8(cp.substr(0, 7)), "╔═╗ ■ A");
 }
+
+TEST(Cp437, BrokenUtf8IsOneQuestionMarkAndTakesNothingAfterIt) {
+  EXPECT_EQ(platform::Utf8ToCp437("a\xc3 b\xe2\x94"), "a? b?");
+  EXPECT_EQ(platform::Utf8ToCp437("\xff\x80x"), "??x");
+}

@@ -19,11 +19,19 @@ class SerialDriverTest : public ::testing::Test {
     comm::SerialInit(r, t, 0, 0, 0);
     return comm::SerialOpen(1, speed, parity, data, stop);
   }
+  // Reads as the terminal does, until neither the ring nor the line holds anything.
   std::string ReceiveAll() {
     std::string got;
     uint8_t b;
-    while (comm::SerialReceive(b)) got.push_back(char(b));
+    for (int tries = 0; tries < 100000; ++tries) {
+      if (comm::SerialReceive(b)) got.push_back(char(b));
+      else if (line.toUart.empty()) break;
+    }
     return got;
+  }
+  // The lines served that often while the program reads nothing: one byte comes a service.
+  void ServeLines(size_t times) {
+    for (size_t i = 0; i < times; ++i) m.serial().Service();
   }
   uint16_t Divisor() {
     auto& s = m.serial();
@@ -91,14 +99,14 @@ TEST_F(SerialDriverTest, BothRingsWrapAndKeepTheOrder) {
   }
   EXPECT_EQ(got, sent);
   EXPECT_EQ(line.received, sent);
-  EXPECT_EQ(comm::Port.rx.highest, 6);
+  EXPECT_EQ(comm::Port.rx.highest, 1);  // a reading program finds one byte at a time
   EXPECT_FALSE(comm::Port.sendTimedOut);
 }
 
 TEST_F(SerialDriverTest, AFullReceiveRingDropsBytesAndSetsTheOverflowBitUntilTheNextRead) {
   ASSERT_TRUE(Open(9600, 'N', 8, 1, 8, 8));
   line.Send("0123456789");
-  m.serial().Service();
+  ServeLines(10);
   EXPECT_EQ(comm::Port.rx.count, 7);  // one place always stays free
   EXPECT_TRUE(comm::Port.lastErrors & comm::lsr::Overrun);
   line.Send("X");  // dropped too while the bit stands
@@ -137,7 +145,7 @@ TEST_F(SerialDriverTest, AFillingRingSendsXoffAtItsLevelAndXonWhenReadDown) {
   EXPECT_EQ(comm::Port.xonLevel, 511);
   EXPECT_EQ(comm::Port.xoffLevel, 1533);
   line.Send(std::string(1532, 'x'));
-  m.serial().Service();
+  ServeLines(1532);
   EXPECT_EQ(line.received, "");
   line.Send("x");
   m.serial().Service();

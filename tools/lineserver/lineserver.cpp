@@ -1,7 +1,9 @@
 // A small TCP server for trying serial lines on loopback: it listens on 127.0.0.1 (an
 // ephemeral port unless one is given), writes the port to PORTFILE, greets one caller, writes
 // every byte the caller sends to LOGFILE as it comes, and adds "-- closed" when the caller
-// hangs up. With --echo it also sends each byte back.
+// hangs up. With --echo it also sends each byte back. A line "burst" from the caller is
+// answered with 64 KB in one write (1024 numbered lines of 64 bytes, the last "line 1024"),
+// a line "bells" with 300 BELs in one write.
 //   lineserver PORTFILE LOGFILE [--echo] [PORT]
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,6 +15,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace {
+
+std::string NumberedLines() {
+  std::string text;
+  for (int i = 1; i <= 1024; ++i) {
+    char line[65];
+    std::snprintf(line, sizeof line, "line %04d %-52.52s\r\n", i, "the quick brown fox jumps over the lazy dog 0123456789");
+    text += line;
+  }
+  return text;
+}
+
+// What the caller's line asks for, or nothing.
+std::string Answer(const std::string& line) {
+  if (line.find("burst") != std::string::npos) return NumberedLines();
+  if (line.find("bells") != std::string::npos) return std::string(300, '\a');
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -52,10 +75,20 @@ int main(int argc, char** argv) {
     if (write(peer, greeting.data(), greeting.size()) < 0) return 1;
   }
   char buf[512];
+  std::string line;
   for (ssize_t n; (n = read(peer, buf, sizeof buf)) > 0;) {
     std::fwrite(buf, 1, size_t(n), log);
     std::fflush(log);
     if (echo && write(peer, buf, size_t(n)) < 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] != '\r') {
+        if (line.size() < 256) line.push_back(buf[i]);
+        continue;
+      }
+      const std::string answer = Answer(line);
+      line.clear();
+      if (!answer.empty() && write(peer, answer.data(), answer.size()) != ssize_t(answer.size())) return 1;
+    }
   }
   std::fprintf(log, "\n-- closed\n");
   std::fclose(log);

@@ -36,12 +36,12 @@ void LinuxCdDevice::Close() {
   fd_ = -1;
 }
 
-std::unique_ptr<CdRom> MakeHostCdRom(const std::vector<DriveMap>& drives) {
+std::unique_ptr<CdRom> MakeHostCdRom(const std::vector<DriveMap>& drives, Timer& clock) {
   std::vector<CdAudioDrive> audio;
   for (const DriveMap& d : drives)
     if (d.cdrom && !d.cdromDevice.empty()) audio.push_back({d.letter, std::make_unique<LinuxCdDevice>(d.cdromDevice)});
   if (audio.empty()) return std::make_unique<NoCdRom>();
-  return std::make_unique<MscdexCdRom>(std::move(audio));
+  return std::make_unique<MscdexCdRom>(std::move(audio), [&clock] { return clock.Milliseconds(); });
 }
 
 }  // namespace platform::host

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cdrom.h"
+#include "platform/timer.h"
 #include "platform/host/cdrom_mscdex.h"
 #include "platform/host/drives.h"
 
@@ -24,7 +25,8 @@ class LinuxCdDevice : public CdDevice {
   int fd_ = -1;
 };
 
-// MSCDEX with every drive that names a device; no MSCDEX at all when none does.
-std::unique_ptr<CdRom> MakeHostCdRom(const std::vector<DriveMap>& drives);
+// MSCDEX with every drive that names a device; no MSCDEX at all when none does. `clock` paces
+// the retries of a device that cannot be opened.
+std::unique_ptr<CdRom> MakeHostCdRom(const std::vector<DriveMap>& drives, Timer& clock);
 
 }  // namespace platform::host

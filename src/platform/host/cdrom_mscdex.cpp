@@ -4,7 +4,11 @@
 
 namespace platform::host {
 
-MscdexCdRom::MscdexCdRom(std::vector<CdAudioDrive> drives) {
+namespace {
+constexpr uint64_t kAbsentRetryMs = 1000;
+}
+
+MscdexCdRom::MscdexCdRom(std::vector<CdAudioDrive> drives, std::function<uint64_t()> now) : now_(std::move(now)) {
   std::sort(drives.begin(), drives.end(), [](const CdAudioDrive& a, const CdAudioDrive& b) { return a.letter < b.letter; });
   for (auto& d : drives) drives_.push_back({std::move(d), {}});
 }
@@ -37,7 +41,7 @@ void MscdexCdRom::SendRequest(int drive, uint8_t* header, uint8_t* transfer) {
   }
   std::vector<CdIoctl> answered;
   CdDevice& device = *it->drive.device;
-  const int openError = device.Open();
+  const int openError = Open(*it);
   while (std::optional<CdIoctl> call = NextCdIoctl(header, transfer, answered)) {
     if (openError != 0) {
       call->result = -1;
@@ -49,6 +53,16 @@ void MscdexCdRom::SendRequest(int drive, uint8_t* header, uint8_t* transfer) {
   }
   if (openError == 0) device.Close();
   BuildCdReply(header, transfer, answered, it->memory);
+}
+
+// A device that cannot be opened (a drive unplugged, a wrong name) is tried again once a
+// second at most: an idle panel asks about thirty times a second.
+int MscdexCdRom::Open(Drive& d) {
+  const uint64_t now = now_();
+  if (d.openError != 0 && now < d.retryAt) return d.openError;
+  d.openError = d.drive.device->Open();
+  d.retryAt = now + kAbsentRetryMs;
+  return d.openError;
 }
 
 }  // namespace platform::host

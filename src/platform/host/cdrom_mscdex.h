@@ -2,6 +2,8 @@
 // their letters, and device-driver requests passed through the translation.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +29,8 @@ struct CdAudioDrive {
 
 class MscdexCdRom : public CdRom {
  public:
-  explicit MscdexCdRom(std::vector<CdAudioDrive> drives);  // in the order of their letters
+  // The drives in the order of their letters; `now` is a clock in milliseconds.
+  MscdexCdRom(std::vector<CdAudioDrive> drives, std::function<uint64_t()> now);
 
   int DriveCount(int& firstDrive) override;
   void Version(uint8_t& major, uint8_t& minor) override;
@@ -39,8 +42,13 @@ class MscdexCdRom : public CdRom {
   struct Drive {
     CdAudioDrive drive;
     CdPlayMemory memory;
+    int openError = 0;     // the last open's, while the device stays away
+    uint64_t retryAt = 0;  // when to open it again
   };
+  int Open(Drive& d);
+
   std::vector<Drive> drives_;
+  std::function<uint64_t()> now_;
 };
 
 }  // namespace platform::host

@@ -196,11 +196,13 @@ ProgramKind ChildRunner::MappingOf(const std::string& program) {
 }
 
 std::string ChildRunner::FailureText() { return failure_; }
+ProgramWords ChildRunner::LastWords() { return words_; }
 
 int ChildRunner::Run(const std::string& program, const std::string& tail, const Redirection& redirect,
                      uint16_t& result) {
   result = 0;
   failure_.clear();
+  words_ = {};
   if (const ProgramMap* m = MapOf(program)) {
     if (m->kind == "dos") return RunDos(program, tail, redirect, result);
     if (m->kind == "engine") return RunEngine(*m, program, tail, redirect, result);
@@ -308,6 +310,7 @@ int ChildRunner::Spawn(const std::vector<std::string>& args, const Redirection& 
   closeAll();
   if (takeBack_) takeBack_();
   if (childError != 0) return DosErrorOf(childError);
+  status_ = status;
   result = DosResultOf(status);
   return doserr::None;
 }

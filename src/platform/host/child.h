@@ -48,6 +48,7 @@ class ChildRunner : public Exec {
   void UseDosRunner(DosRunner runner) { dosRunner_ = std::move(runner); }
   ProgramKind MappingOf(const std::string& program) override;
   std::string FailureText() override;
+  ProgramWords LastWords() override;
 
  private:
   int Spawn(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result);
@@ -60,12 +61,19 @@ class ChildRunner : public Exec {
                 const Redirection& redirect, uint16_t& result);
   int RunNetGame(std::vector<std::string> args, const NetGame& game, const Redirection& redirect,
                  uint16_t& result);
+  // A run of the port with its output in its log; `said`, when given, gets the end of its
+  // error output.
+  int SpawnPort(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result,
+                std::string* said = nullptr);
 
   Dos& dos_;
   std::vector<ProgramMap> programs_;
   std::function<void()> handOver_, takeBack_;
   std::optional<DosRunner> dosRunner_;
   std::string failure_;
+  int status_ = 0;   // the wait status of the last run
+  std::string log_;  // the log of the port that runs
+  ProgramWords words_;
 };
 
 }  // namespace platform::host

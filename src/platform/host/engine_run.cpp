@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/host/child.h"
+#include "platform/host/port_log.h"
 
 namespace platform::host {
 
@@ -13,8 +14,6 @@ namespace {
 
 // The port's copy of a response file, beside it.
 constexpr const char* PortResponse = "QXPORT.LST";
-// The error output of a local network search, read afterwards for the port's "none found".
-constexpr const char* SearchLog = "QXLANLOG.TXT";
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -106,11 +105,12 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
   for (std::string& word : TranslateWords(words, resolve, translated)) args.push_back(std::move(word));
   RenameDemos(translated);
 
-  if (net.role == NetGame::None) return Spawn(args, redirect, result);
-  if (!IsChocolateFamily(args[0])) {
+  if (net.role != NetGame::None && !IsChocolateFamily(args[0])) {
     failure_ = args[0].substr(args[0].rfind('/') + 1) + " has no chocolate-doom net game switches.";
     return doserr::BadFormat;
   }
+  log_ = StartPortLog(dos_, program);
+  if (net.role == NetGame::None) return SpawnPort(args, redirect, result);
   return RunNetGame(std::move(args), net, redirect, result);
 }
 
@@ -123,23 +123,38 @@ int ChildRunner::RunNetGame(std::vector<std::string> args, const NetGame& game, 
     all.insert(all.end(), net.begin(), net.end());
     return all;
   };
-  if (game.role != NetGame::Meet) return Spawn(with(NetSwitches(game, false)), redirect, result);
-
-  std::string dir;
-  if (int e = dos_.CurrentDir(dos_.CurrentDrive(), dir)) return e;
-  const std::string log = JoinDos(dir, SearchLog);
-  int handle = -1;
-  if (int e = dos_.Create(log, handle)) return e;
-  dos_.Close(handle);
-  Redirection search = redirect;
-  search.error = dos_.FullPath(log);
-  search.appendError = false;
-  int e = Spawn(with(NetSwitches(game, true)), search, result);
+  if (game.role != NetGame::Meet) return SpawnPort(with(NetSwitches(game, false)), redirect, result);
   std::string said;
-  ReadText(dos_, log, said);
-  dos_.Delete(log);
+  int e = SpawnPort(with(NetSwitches(game, true)), redirect, result, &said);
   if (e != doserr::None || result == 0 || said.find(NoLanGame) == std::string::npos) return e;
-  return Spawn(with(NetSwitches(game, false)), redirect, result);
+  return SpawnPort(with(NetSwitches(game, false)), redirect, result);
+}
+
+int ChildRunner::SpawnPort(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result,
+                           std::string* said) {
+  if (log_.empty()) return Spawn(args, redirect, result);  // no log to be had: the terminal it is
+  Redirection logged = redirect;
+  if (logged.output.empty()) {
+    logged.output = log_;
+    logged.appendOutput = true;
+  }
+  // The error output waits in a file of its own: the ports write it unbuffered and their output
+  // buffered, so in one file the last error line would not come last.
+  const std::string errors = ErrorFileOf(log_);
+  int handle = -1;
+  const bool ownErrors = logged.error.empty() && dos_.Create(errors, handle) == doserr::None;
+  if (ownErrors) {
+    dos_.Close(handle);
+    logged.error = errors;
+    logged.appendError = false;
+  }
+  const int e = Spawn(args, logged, result);
+  const std::string tail = ownErrors ? MoveErrorOutput(dos_, errors, log_) : "";
+  if (said != nullptr) *said = tail;
+  words_ = {};
+  if (e == doserr::None && IsFailure(status_, tail))
+    words_ = {args[0].substr(args[0].rfind('/') + 1), LastErrorLine(tail), EndingOf(status_), log_};
+  return e;
 }
 
 }  // namespace platform::host

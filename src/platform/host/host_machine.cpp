@@ -273,10 +273,19 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGPIPE, SIG
                                  SIGQUIT, SIGILL,  SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+// The shipped data: $QX_DATA, else where an installation put it beside the program
+// (QX_DATA_RELATIVE from the executable's directory, so an installed tree can move), else,
+// for a program run from its build tree, the source tree's data/.
 std::string DataSource() {
   std::string d = Env("QX_DATA");
+  if (!d.empty()) return d;
+#ifdef QX_DATA_RELATIVE
+  std::error_code ec;
+  const fs::path installed = fs::read_symlink("/proc/self/exe", ec).parent_path() / QX_DATA_RELATIVE;
+  if (!ec && fs::is_directory(installed, ec)) return installed.lexically_normal().string();
+#endif
 #ifdef QX_DATA_DIR
-  if (d.empty()) d = QX_DATA_DIR;
+  d = QX_DATA_DIR;
 #endif
   return d;
 }
@@ -332,7 +341,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (std::string error = PrepareDos(config, arguments, DataSource(), setup); !error.empty())
     StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + error);
   impl_->dos = std::make_unique<DriveDos>(setup);
-  impl_->cdrom = MakeHostCdRom(setup.drives);
+  impl_->cdrom = MakeHostCdRom(setup.drives, impl_->timer);
   std::string programDir = setup.programPath.substr(0, setup.programPath.rfind('\\'));
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -22,9 +23,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// A number as typed; a long one stays at kBeyond, which every command refuses or takes as non-zero.
+constexpr int kBeyond = 1000;
 int Digits(const std::string& s, size_t& i) {
   int v = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) v = v * 10 + (s[i++] - '0');
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) v = std::min(v * 10 + (s[i++] - '0'), kBeyond);
   return v;
 }
 
@@ -36,7 +39,7 @@ SoftModem::SoftModem(std::string listenAt, Phonebook phonebook)
 }
 
 SoftModem::~SoftModem() {
-  for (int fd : {listenFd_, dialFd_, callerFd_})
+  for (int fd : {listenFd_, callerFd_})
     if (fd >= 0) ::close(fd);
 }
 
@@ -64,6 +67,10 @@ void SoftModem::Say(Result result) {
   static const char* const kText[] = {"OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "", "", "BUSY"};
   std::string text = verbose_ ? std::string("\r\n") + kText[int(result)] + "\r\n"
                               : std::to_string(int(result)) + "\r";
+  Tell(text);
+}
+
+void SoftModem::Tell(const std::string& text) {
   if (toDte_.size() < kSaidLimit) toDte_.insert(toDte_.end(), text.begin(), text.end());
 }
 
@@ -178,20 +185,22 @@ void SoftModem::Execute(const std::string& line) {
   Say(Result::Ok);
 }
 
-// Sn=v sets a register, Sn? shows it.
+// Sn=v sets a register, Sn? shows it; a register or a value past 255 is an error.
 bool SoftModem::Register(const std::string& line, size_t& i) {
   const int n = Digits(line, i);
   if (n > 255 || i >= line.size()) return false;
   if (line[i] == '=') {
     ++i;
-    s_[n] = uint8_t(Digits(line, i));
+    const int v = Digits(line, i);
+    if (v > 255) return false;
+    s_[n] = uint8_t(v);
     return true;
   }
   if (line[i] != '?') return false;
   ++i;
   char text[16];
   std::snprintf(text, sizeof text, "\r\n%03d\r\n", s_[n]);
-  toDte_.insert(toDte_.end(), text, text + std::strlen(text));
+  Tell(text);
   return true;
 }
 
@@ -212,8 +221,7 @@ void SoftModem::Dial(const std::string& number) {
   std::string why;
   if (connected_) return Say(Result::Error);  // one call at a time
   if (target.empty()) return Say(Result::NoCarrier);
-  if ((dialFd_ = ConnectTcp(target, why)) < 0)
-    return Say(why == std::strerror(ECONNREFUSED) ? Result::Busy : Result::NoCarrier);
+  if (!call_.Start(target, why)) return Say(why == std::strerror(ECONNREFUSED) ? Result::Busy : Result::NoCarrier);
   state_ = State::Dialing;
   dialDeadline_ = MonotonicMs() + uint64_t(s_[7]) * 1000;
 }
@@ -228,11 +236,9 @@ void SoftModem::Connected() {
 }
 
 void SoftModem::HangUp() {
-  for (int* fd : {&dialFd_, &callerFd_})
-    if (*fd >= 0) {
-      ::close(*fd);
-      *fd = -1;
-    }
+  call_.Cancel();
+  if (callerFd_ >= 0) ::close(callerFd_);
+  callerFd_ = -1;
   stream_.Close();
   connected_ = false;
   state_ = State::Command;
@@ -270,7 +276,7 @@ void SoftModem::Arm(uint64_t at, int& timeoutMs) const {
 
 void SoftModem::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
   if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
-  if (dialFd_ >= 0) fds.push_back({dialFd_, POLLOUT, 0});
+  if (call_.active()) fds.push_back({call_.fd(), POLLOUT, 0});
   if (callerFd_ >= 0) fds.push_back({callerFd_, POLLRDHUP, 0});  // the caller giving up
   if (connected_ && state_ == State::Online) stream_.Watch(fds);
   else if (connected_) fds.push_back({stream_.fd(), POLLRDHUP, 0});
@@ -285,10 +291,9 @@ void SoftModem::Pump() {
   if (listenFd_ >= 0) Incoming();
   if (state_ == State::Dialing) {
     std::string why;
-    const int done = ConnectDone(dialFd_, why);
+    const int done = call_.Done(why);
     if (done > 0) {
-      stream_.Adopt(dialFd_);
-      dialFd_ = -1;
+      stream_.Adopt(call_.Take());
       dialDeadline_ = 0;
       Connected();
     } else if (done < 0 || now >= dialDeadline_) {

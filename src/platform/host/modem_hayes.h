@@ -41,6 +41,7 @@ class SoftModem : public LineBackend {
 
   void Reset();
   void Say(Result result);
+  void Tell(const std::string& text);  // to the program, unless too much already waits
   void Execute(const std::string& line);
   bool Register(const std::string& line, size_t& i);
   void Dial(const std::string& number);
@@ -55,7 +56,8 @@ class SoftModem : public LineBackend {
   std::string listenAt_;
   Phonebook phonebook_;
   int listenFd_ = -1;
-  int dialFd_ = -1, callerFd_ = -1;  // our call going out; a call ringing in
+  TcpCall call_;         // our call going out
+  int callerFd_ = -1;    // a call ringing in
   State state_ = State::Command;
   bool connected_ = false;  // a connection exists (online or escaped to command mode)
   LineStream stream_;

@@ -12,8 +12,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 bool PortOrAddress(const std::string& where) {
   std::string host, port = where;
-  if (where.find(':') != std::string::npos && !SplitHostPort(where, host, port)) return false;
-  return !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
+  return where.find(':') != std::string::npos ? SplitHostPort(where, host, port) : PortNumber(port);
 }
 
 }  // namespace
@@ -21,9 +20,9 @@ bool PortOrAddress(const std::string& where) {
 std::string LineValueError(const std::string& value) {
   std::string host, port;
   if (value == "modem") return {};
-  if (StartsWith(value, "modem ")) return PortOrAddress(value.substr(6)) ? "" : "modem takes a port to listen on";
-  if (StartsWith(value, "tcp:")) return SplitHostPort(value.substr(4), host, port) ? "" : "tcp: needs host:port";
-  if (StartsWith(value, "listen:")) return PortOrAddress(value.substr(7)) ? "" : "listen: needs a port";
+  if (StartsWith(value, "modem ")) return PortOrAddress(value.substr(6)) ? "" : "modem takes a port (1-65535) to listen on";
+  if (StartsWith(value, "tcp:")) return SplitHostPort(value.substr(4), host, port) ? "" : "tcp: needs host:port (port 1-65535)";
+  if (StartsWith(value, "listen:")) return PortOrAddress(value.substr(7)) ? "" : "listen: needs a port (1-65535)";
   if (StartsWith(value, "/")) return {};
   return "not a device path, modem, tcp:host:port or listen:port";
 }

@@ -18,7 +18,6 @@ uint64_t MonotonicMs() {
 
 TcpLine::~TcpLine() {
   if (listenFd_ >= 0) ::close(listenFd_);
-  if (dialFd_ >= 0) ::close(dialFd_);
 }
 
 bool TcpLine::Attach(std::string& why) {
@@ -30,9 +29,9 @@ bool TcpLine::Attach(std::string& why) {
 
 void TcpLine::Dial() {
   std::string why;
-  dialFd_ = ConnectTcp(where_, why);
+  const bool started = call_.Start(where_, why);
   redialAt_ = MonotonicMs() + kRedialMs;
-  if (dialFd_ < 0 && !reported_) {
+  if (!started && !reported_) {
     notice_ = "tcp:" + where_ + ": " + why;
     reported_ = true;
   }
@@ -49,11 +48,10 @@ void TcpLine::SetControl(bool dtr, bool) {
   dtr_ = dtr;
   if (dtr) {
     reported_ = false;
-    if (!listen_ && !connected_ && dialFd_ < 0) Dial();
+    if (!listen_ && !connected_ && !call_.active()) Dial();
     return;
   }
-  if (dialFd_ >= 0) ::close(dialFd_);
-  dialFd_ = -1;
+  call_.Cancel();
   HangUp("");
 }
 
@@ -66,47 +64,49 @@ void TcpLine::Write(uint8_t byte) {
 }
 
 void TcpLine::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
+  if (listen_ && listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});  // callers, also the ones turned away
   if (connected_) {
     stream_.Watch(fds);
-  } else if (dialFd_ >= 0) {
-    fds.push_back({dialFd_, POLLOUT, 0});
-  } else if (listen_ && listenFd_ >= 0) {
-    fds.push_back({listenFd_, POLLIN, 0});
-  } else if (dtr_) {
+  } else if (call_.active()) {
+    fds.push_back({call_.fd(), POLLOUT, 0});
+  } else if (!listen_ && dtr_) {
     const uint64_t now = MonotonicMs();
     const int left = redialAt_ > now ? int(redialAt_ - now) : 0;
     timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
   }
 }
 
-void TcpLine::Pump() {
-  if (connected_) {
-    if (!stream_.Pump()) HangUp(stream_.error() == "closed" ? "the other end hung up" : stream_.error());
-    return;
-  }
-  if (listen_ && listenFd_ >= 0) {
-    const int fd = AcceptTcp(listenFd_);
-    if (fd >= 0 && dtr_) {
+// One caller at a time: a second one is hung up on at once rather than left in the kernel's
+// backlog to come through after the first; with DTR off nobody is at this end.
+void TcpLine::TakeCallers() {
+  for (int fd; (fd = AcceptTcp(listenFd_)) >= 0;) {
+    if (dtr_ && !connected_) {
       stream_.Adopt(fd);
       connected_ = true;
-    } else if (fd >= 0) {
-      ::close(fd);  // DTR off: nobody at this end
+    } else {
+      ::close(fd);
     }
+  }
+}
+
+void TcpLine::Pump() {
+  if (connected_ && !stream_.Pump()) HangUp(stream_.error() == "closed" ? "the other end hung up" : stream_.error());
+  if (listen_) {
+    if (listenFd_ >= 0) TakeCallers();
     return;
   }
-  if (dialFd_ >= 0) {
+  if (connected_) return;
+  if (call_.active()) {
     std::string why;
-    const int done = ConnectDone(dialFd_, why);
+    const int done = call_.Done(why);
     if (done > 0) {
-      stream_.Adopt(dialFd_);
+      stream_.Adopt(call_.Take());
       connected_ = true;
       reported_ = false;
     } else if (done < 0) {
-      ::close(dialFd_);
       if (!reported_) notice_ = "tcp:" + where_ + ": " + why;
       reported_ = true;
     }
-    if (done != 0) dialFd_ = -1;
     return;
   }
   if (dtr_ && MonotonicMs() >= redialAt_) Dial();

@@ -30,12 +30,13 @@ class TcpLine : public LineBackend {
 
  private:
   void Dial();
+  void TakeCallers();
   void HangUp(const std::string& why);
 
   std::string where_;
   bool listen_;
   int listenFd_ = -1;
-  int dialFd_ = -1;      // a call on its way
+  TcpCall call_;         // a call on its way
   uint64_t redialAt_ = 0;
   bool dtr_ = false, connected_ = false, reported_ = false;
   LineStream stream_;

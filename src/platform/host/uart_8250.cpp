@@ -1,5 +1,7 @@
 #include "platform/host/uart_8250.h"
 
+#include <algorithm>
+
 namespace platform::host {
 
 namespace {
@@ -11,6 +13,7 @@ constexpr uint8_t kIerRx = 0x01, kIerTx = 0x02, kIerLine = 0x04, kIerModem = 0x0
 constexpr uint8_t kMcrDtr = 0x01, kMcrRts = 0x02, kMcrOut2 = 0x08;
 constexpr uint8_t kLsrDr = 0x01, kLsrThre = 0x20, kLsrTemt = 0x40;
 constexpr uint32_t kClock = 115200;
+constexpr int kNextByteMs = 1;
 
 // The BIOS speed bits 7..5 of interrupt 14h function 0.
 constexpr uint16_t kBiosDivisor[8] = {1047, 768, 384, 192, 96, 48, 24, 12};
@@ -38,6 +41,7 @@ bool Uart8250::Present() {
 void Uart8250::ReplaceLine(std::unique_ptr<LineBackend> line) {
   line_ = std::move(line);
   attached_ = false;
+  lineHadMore_ = false;
 }
 
 std::string Uart8250::TakeNotice() {
@@ -59,7 +63,8 @@ bool Uart8250::Interrupting() const { return attached_ && (mcr_ & kMcrOut2) && !
 void Uart8250::Refill() {
   if (dataReady_) return;
   uint8_t b;
-  if (line_->Read(b)) {
+  lineHadMore_ = line_->Read(b);
+  if (lineHadMore_) {
     rbr_ = b;
     dataReady_ = true;
   }
@@ -110,9 +115,10 @@ uint8_t Uart8250::In(int reg) {
   switch (reg) {
     case kData: {
       if (dlab) return dll_;
+      // The next byte comes at the next service of the lines, one an interrupt: a burst in the
+      // line's buffer reaches the driver's ring no faster than the program drains it.
       const uint8_t b = rbr_;
       dataReady_ = false;
-      Refill();
       return b;
     }
     case kIer: return dlab ? dlm_ : ier_;
@@ -284,8 +290,12 @@ bool SerialBus::Serve() {
 }
 
 void SerialBus::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
-  for (auto& u : ports_)
-    if (u && u->attached()) u->line().Watch(fds, timeoutMs);
+  for (auto& u : ports_) {
+    if (!u || !u->attached()) continue;
+    u->line().Watch(fds, timeoutMs);
+    // The next byte of a burst, for a program that does not read: its ring fills and overflows.
+    if (u->MoreToReceive()) timeoutMs = timeoutMs < 0 ? kNextByteMs : std::min(timeoutMs, kNextByteMs);
+  }
 }
 
 std::string SerialBus::TakeLineNotice(int port) {

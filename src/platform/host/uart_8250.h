@@ -66,6 +66,8 @@ class Uart8250 {
   void Out(int reg, uint8_t value);
   void Pump();                 // line news into the registers
   bool Interrupting() const;   // OUT2 on and a cause pending
+  // The receive register was taken and the line gave a byte the last time: it may hold more.
+  bool MoreToReceive() const { return attached_ && !dataReady_ && lineHadMore_; }
   LineBackend& line() { return *line_; }
   // Lets the line go (its device or sockets closed with it) for `line`, attached at the next
   // access; the registers stay as they are.
@@ -86,6 +88,7 @@ class Uart8250 {
   std::string notice_;
   uint8_t rbr_ = 0, thr_ = 0;
   bool dataReady_ = false, thrFull_ = false, threPending_ = false;
+  bool lineHadMore_ = false;
   uint8_t ier_ = 0, lcr_ = 0x03, mcr_ = 0, scratch_ = 0;
   uint8_t dll_ = 12, dlm_ = 0;
   uint8_t errors_ = 0;  // LSR bits 1..4 not yet read

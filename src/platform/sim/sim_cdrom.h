@@ -31,12 +31,16 @@ class SimCdDrive : public host::CdDevice {
   void Remove();                 // the disc is taken away; the tray stays as it is
   bool TrayOpen() const { return trayOpen_; }
   int OpenFailure = 0;        // errno that opening the device gives; 0 opens
+  int Opens = 0;              // times the device was opened (or tried)
   std::vector<host::CdIoctl> Calls;  // every call run, as it was asked
   // Absolute frame where the play stands now, and the audio status as the kernel reports it.
   uint32_t Position();
   uint8_t AudioStatus();
 
-  int Open() override { return OpenFailure; }
+  int Open() override {
+    ++Opens;
+    return OpenFailure;
+  }
   void Run(host::CdIoctl& call) override;
   void Close() override {}
 

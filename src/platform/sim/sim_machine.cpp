@@ -326,7 +326,7 @@ SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(option
     impl_->cdDrive = drive.get();
     std::vector<host::CdAudioDrive> drives;
     drives.push_back({options.cdAudioDrive, std::move(drive)});
-    impl_->cdrom = std::make_unique<host::MscdexCdRom>(std::move(drives));
+    impl_->cdrom = std::make_unique<host::MscdexCdRom>(std::move(drives), [this] { return impl_->timer.Milliseconds(); });
   } else {
     impl_->cdrom = std::make_unique<NoCdRom>();
   }
