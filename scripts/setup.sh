@@ -31,12 +31,18 @@ qx_jobs() {
   echo "${QX_JOBS:-$(nproc)}"
 }
 
+# cmake --build with that many jobs: qx_cmake_build DIR|--preset NAME [--target T...].
+qx_cmake_build() {
+  local jobs
+  jobs=$(qx_jobs)
+  cmake --build "$@" -j "$jobs" -- -l "$jobs"
+}
+
 # qx_build PRESET [TARGET...]: configure and build the preset, or only the targets given.
 qx_build() {
-  local preset=$1 jobs
+  local preset=$1
   shift
-  jobs=$(qx_jobs)
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
-  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" "${targets[@]}" -- -l "$jobs"
+  cmake --preset "$preset" >/dev/null && qx_cmake_build --preset "$preset" "${targets[@]}"
 }

@@ -41,7 +41,7 @@ unset QX_JOBS
 
 out=$("$T/tree/scripts/run" -USE_CD 2>/dev/null)
 [ "$out" = "qx ran -USE_CD" ] || fail "scripts/run did not start qx with its arguments: $out"
-grep -qx -- "--build --preset dev -j 2 --target qx -- -l 2" "$T/cmake.log" ||
+grep -qx -- "--build --preset dev --target qx -j 2 -- -l 2" "$T/cmake.log" ||
   fail "scripts/run does not build qx alone on the machine's 2 cores: $(cat "$T/cmake.log")"
 
 : >"$T/cmake.log"
