@@ -32,8 +32,10 @@ void RunShutdown() {
   if (proc != nullptr) proc();
 }
 
-void Terminate(int code) {
-  Current().Terminate(code);
+void Terminate(int code) { Terminate(code, {}); }
+
+void Terminate(int code, const std::string& report) {
+  Current().Terminate(code, report);
   std::abort();  // a machine's Terminate never returns
 }
 

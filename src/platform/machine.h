@@ -2,6 +2,8 @@
 // main() installs the host machine; tests install the simulated one.
 #pragma once
 
+#include <string>
+
 #include "platform/cdrom.h"
 #include "platform/dos.h"
 #include "platform/exec.h"
@@ -24,8 +26,9 @@ class Machine {
   virtual Exec& exec() = 0;
   virtual Serial& serial() = 0;
   virtual CdRom& cdrom() = 0;
-  // End the program with the exit code, leaving the terminal as it was found.
-  [[noreturn]] virtual void Terminate(int code) = 0;
+  // End the program with the exit code, leaving the terminal as it was found; a report (the
+  // run time's error line) then follows on a line of its own, below what the screen left.
+  [[noreturn]] virtual void Terminate(int code, const std::string& report) = 0;
 };
 
 void Install(Machine* machine);
@@ -38,6 +41,7 @@ inline Keyboard& keyboard() { return Current().keyboard(); }
 inline Mouse& mouse() { return Current().mouse(); }
 inline Timer& timer() { return Current().timer(); }
 [[noreturn]] void Terminate(int code);
+[[noreturn]] void Terminate(int code, const std::string& report);
 inline void Delay(int ms) { Current().timer().Delay(ms); }
 
 // The program's orderly end (its shutdown steps), installed once there is something to keep.

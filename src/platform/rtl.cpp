@@ -1,7 +1,6 @@
 #include "platform/rtl.h"
 
 #include "platform/machine.h"
-#include "ui/console.h"
 
 namespace rtl {
 
@@ -62,9 +61,7 @@ const char* ErrorMeaning(int code) {
 
 void RuntimeError(int code, const std::string& path) {
   std::string where = path.empty() ? std::string() : " (" + dos().FullPath(path) + ")";
-  ui::CurrentAttr = 0x07;
-  ui::WriteLine("Runtime error " + std::to_string(code) + ": " + ErrorMeaning(code) + where);
-  platform::Terminate(code);
+  platform::Terminate(code, "Runtime error " + std::to_string(code) + ": " + ErrorMeaning(code) + where);
 }
 
 bool IsOpen(const File& f) { return f.handle >= 0; }
@@ -262,6 +259,32 @@ int SaveWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   if (e == 0 && done < bytes.size()) e = DiskWriteError;
   int f = d.FinishReplacement(handle, e == 0);
   return Check(e != 0 ? e : f, name);
+}
+
+int CopyWholeFile(const std::string& from, const std::string& to) {
+  auto& d = dos();
+  int in = -1, out = -1;
+  if (int e = d.Open(from, platform::OpenMode::Read, in)) return Fail(e, from);
+  uint32_t size = 0, done = 0;
+  std::string failed = from;
+  int e = d.FileSize(in, size);
+  if (e == 0) {
+    failed = to;
+    e = d.CreateReplacement(to, out);
+  }
+  if (out >= 0) {
+    e = size == 0 ? 0 : d.Copy(in, 0, out, size, done);
+    if (e == platform::doserr::ReadFault) failed = from;
+    if (e == 0 && done < size) e = DiskWriteError;  // the disk took no more
+    int f = d.FinishReplacement(out, e == 0);
+    if (e == 0) e = f;
+  }
+  int c = d.Close(in);
+  if (e == 0 && c != 0) {
+    e = c;
+    failed = from;
+  }
+  return Check(e, failed);
 }
 
 int Commit(File& f) {

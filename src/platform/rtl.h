@@ -95,5 +95,7 @@ bool Exists(const std::string& path);
 // and only then takes the old file's place (a link keeps pointing at it), so a crash or a full
 // disk never leaves a half-written file. Checked like any other operation.
 int SaveWholeFile(const std::string& name, const std::vector<uint8_t>& bytes);
+// The same with another file's bytes, copied file to file.
+int CopyWholeFile(const std::string& from, const std::string& to);
 
 }  // namespace rtl

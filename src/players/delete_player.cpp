@@ -5,6 +5,22 @@
 
 namespace players {
 
+namespace {
+
+constexpr size_t kLineWidth = 76;
+
+// The players a compaction could not carry over, by handle, on one line of the message box.
+void ReportLeftOut(const std::vector<std::string>& handles) {
+  std::string names;
+  for (const std::string& h : handles) names += (names.empty() ? "" : ", ") + h;
+  if (names.size() > kLineWidth) names = names.substr(0, kLineWidth - 3) + "...";
+  config::TwoLineMessageBox(handles.size() == 1 ? "QX.PDB lacks the record of this player; it was left out:"
+                                                : "QX.PDB lacks the records of these players; they were left out:",
+                            names);
+}
+
+}  // namespace
+
 void DeletePlayer(int16_t n) {
   if (n < 1 || n > PlayerCount)
     FatalStop("_DeletePlayer: Requested player out of range!  (Should never happen)");
@@ -21,8 +37,8 @@ void DeletePlayer(int16_t n) {
   for (int i = n; i < PlayerCount; ++i) KeyTable[size_t(i)] = KeyTable[size_t(i) + 1];
   --PlayerCount;
   if (another && CurrentIndex > n) --CurrentIndex;
-  CompactPlayers();
-  if (another) {
+  if (const std::vector<std::string> leftOut = CompactPlayers(); !leftOut.empty()) ReportLeftOut(leftOut);
+  if (another && CurrentIndex >= 1) {
     CurrentKey.RecordNo = KeyTable[size_t(CurrentIndex)].RecordNo;
     return;
   }

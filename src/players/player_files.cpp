@@ -23,9 +23,9 @@ PlayerRec CurrentPlayer;
 namespace {
 
 // Compaction builds the new database under these names. The new key table, written whole
-// after the records, is the sign that the new database is complete: before it a failure or a
-// crash leaves the old database, after it the renames are finished, by the next start if the
-// program did not get so far.
+// after the records and the backups, is the sign that the new database is complete: before it
+// a failure or a crash leaves the old database, after it the new files are put in place, by
+// the next start if the program did not get so far.
 constexpr char CompactFile[] = "QX.PD$";
 constexpr char CompactKeys[] = "QX.PK$";
 
@@ -52,11 +52,14 @@ Record ReadRecord(const char* name, int16_t recordNo) {
   return bytes;
 }
 
+// On the disk before the key table that names it is saved: a power cut never leaves a key
+// naming a record that did not get there.
 void WriteRecord(const char* name, int16_t recordNo, const Record& bytes) {
   rtl::File f;
   rtl::Reset(f, name, PlayerRecSize);
   rtl::Seek(f, RecordIndex(recordNo));
   rtl::Write(f, bytes.data(), 1);
+  rtl::Commit(f);
   rtl::Close(f);
 }
 
@@ -86,12 +89,21 @@ void SetAside(const char* name, const char* aside) {
   rtl::Rename(name, aside);
 }
 
-// The current file becomes the backup and the new one the current; done again after a crash,
-// it finishes what is left.
+// The file as it stands becomes the backup, a copy: the file itself keeps its place, so a
+// link stays a link.
+void BackUp(const Generation& g) {
+  if (rtl::Exists(g.current))
+    rtl::CopyWholeFile(g.current, g.backup);
+  else
+    EraseIfPresent(g.backup);
+}
+
+// The new file's bytes replace the current file's as a whole-file save does (through a link,
+// to its target), then the new file goes; done again after a crash, it finishes what is left.
 void PutInPlace(const Generation& g) {
   if (!rtl::Exists(g.next)) return;
-  SetAside(g.current, g.backup);
-  rtl::Rename(g.next, g.current);
+  rtl::CopyWholeFile(g.next, g.current);
+  rtl::Erase(g.next);
 }
 
 void FinishCompaction() {
@@ -162,6 +174,32 @@ void QuickSort(int l, int r) {
   QuickSort(j + 1, r);
 }
 
+// A key that names a record an earlier key names, or one that QX.PDB does not hold, cannot
+// be trusted: every Update or Delete through it would overwrite another player's record. Such
+// a table is damaged: both files are first kept as they are (copies, as QX.PDO and QX.PKO), then
+// the untrusted keys are left out of the table. The count left out.
+int LeaveOutUntrustedKeys() {
+  if (PlayerCount < 1 || !rtl::Exists(RecordFile)) return 0;
+  const uint32_t records = RecordCount(RecordFile);
+  std::vector<uint32_t> named;
+  std::vector<PlayerKey> trusted;
+  for (int i = 1; i <= PlayerCount; ++i) {
+    const uint32_t r = RecordIndex(KeyTable[size_t(i)].RecordNo);
+    if (r >= records || std::find(named.begin(), named.end(), r) != named.end()) continue;
+    named.push_back(r);
+    trusted.push_back(KeyTable[size_t(i)]);
+  }
+  const int leftOut = PlayerCount - int(trusted.size());
+  if (leftOut == 0) return 0;
+  rtl::CopyWholeFile(RecordFile, RecordAside);
+  rtl::CopyWholeFile(KeyFile, KeyAside);
+  // Without its default player the table is no usable one: start-up makes the files anew.
+  if (RecordIndex(KeyTable[1].RecordNo) >= records) trusted.clear();
+  std::copy(trusted.begin(), trusted.end(), KeyTable.begin() + 1);
+  PlayerCount = int16_t(trusted.size());
+  return leftOut;
+}
+
 void LoadPlayer(int16_t n) {
   CurrentKey = KeyTable[size_t(n)];
   CurrentPlayer = DecodePlayer(ReadRecord(RecordFile, CurrentKey.RecordNo));
@@ -194,11 +232,13 @@ void FatalStop(const std::string& line) {
   platform::Terminate(1);
 }
 
-void LoadKeys() {
+int LoadKeys() {
   FinishCompaction();
-  if (!rtl::Exists(KeyFile)) return;
+  if (!rtl::Exists(KeyFile)) return 0;
   ReadKeyFile();
+  const int leftOut = LeaveOutUntrustedKeys();
   SortKeys();
+  return leftOut;
 }
 
 void ReloadKeys() { ReadKeyFile(); }
@@ -235,7 +275,14 @@ void SaveKeysAtExit() {
     FatalStop("_qxplayer: Could not unload the player key file!");
 }
 
-bool PlayerFilesUsable() { return PlayerCount >= 1 && rtl::Exists(RecordFile); }
+std::string PlayerFilesFault() {
+  if (!rtl::Exists(KeyFile)) return "no QX.PKF";
+  if (PlayerCount < 1) return "QX.PKF holds no player";
+  if (!rtl::Exists(RecordFile)) return "no QX.PDB";
+  return "";
+}
+
+bool PlayerFilesUsable() { return PlayerFilesFault().empty(); }
 
 void InstallPlayerFiles() {
   if (PlayerFilesUsable()) {
@@ -309,21 +356,37 @@ int16_t AddPlayer() {
   return PlayerCount;
 }
 
-void CompactPlayers() {
+// A key whose record QX.PDB does not hold cannot be carried over: it is left out (it stays in
+// the backup QX.PKK), so that one bad key does not stop every deletion.
+std::vector<std::string> CompactPlayers() {
   const int count = ClampedCount();
+  const uint32_t records = RecordCount(RecordFile);
+  std::vector<std::string> leftOut;
+  int kept = 0;
   rtl::File f;
   rtl::Rewrite(f, CompactFile, PlayerRecSize);
-  for (int i = 1; i <= count; ++i)
-    rtl::Write(f, ReadRecord(RecordFile, KeyTable[size_t(i)].RecordNo).data(), 1);
+  for (int i = 1; i <= count; ++i) {
+    const PlayerKey key = KeyTable[size_t(i)];
+    const int at = i - int(leftOut.size());  // the key's index once those before are left out
+    if (RecordIndex(key.RecordNo) >= records) {
+      leftOut.push_back(key.Handle);
+      if (CurrentIndex == at) CurrentIndex = 0;
+      else if (CurrentIndex > at) --CurrentIndex;
+      continue;
+    }
+    rtl::Write(f, ReadRecord(RecordFile, key.RecordNo).data(), 1);
+    KeyTable[size_t(++kept)] = key;
+    KeyTable[size_t(kept)].RecordNo = int16_t(kept - 1);
+  }
   rtl::Commit(f);
   rtl::Close(f);
-  for (int i = 1; i <= count; ++i) KeyTable[size_t(i)].RecordNo = int16_t(i - 1);
+  PlayerCount = int16_t(kept);
   // The backups go before the new database stands, so that nothing after it can fail on them.
-  EraseIfPresent(RecordBackup);
-  EraseIfPresent(KeyBackup);
+  for (const Generation& g : Generations) BackUp(g);
   rtl::SaveWholeFile(CompactKeys, KeyBytes());
   for (const Generation& g : Generations) PutInPlace(g);
   ReloadKeys();
+  return leftOut;
 }
 
 }  // namespace players

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "players/player_rec.h"
 
@@ -29,15 +30,22 @@ extern int16_t CurrentIndex;  // key-table index of the current player
 extern PlayerKey CurrentKey;
 extern PlayerRec CurrentPlayer;
 
-void LoadKeys();        // QX.PKF when it exists, then sorted
+// QX.PKF when it exists, then sorted. A damaged table (two keys naming one record, or a key
+// naming a record QX.PDB does not hold) is first kept as it is, with QX.PDB, as QX.PKO and
+// QX.PDO, and its untrusted keys are left out; the count left out (0 for a sound table). A
+// table whose default player is among them is left empty.
+int LoadKeys();
 void SortKeys();        // entries 2..PlayerCount by the configured SortOrder
 void SaveKeys();        // QX.PKF replaced whole
 void SaveKeysAtExit();  // the same, ending the program when the file could not be written
 void ReloadKeys();      // QX.PKF again, unsorted
 
 // True when the key table (LoadKeys) holds a player and QX.PDB exists. QX.CFG without them is
-// an installation that did not get as far as its player files.
+// an installation that did not get as far as its player files, or a lost file.
 bool PlayerFilesUsable();
+// What was found instead ("no QX.PKF", "QX.PKF holds no player", "no QX.PDB"); empty
+// when the player files are usable.
+std::string PlayerFilesFault();
 // The first run's player files: the players already there are kept (a reinstall, a lost
 // QX.CFG); otherwise any QX.PDB or QX.PKF is set aside and the default player created.
 void InstallPlayerFiles();
@@ -47,7 +55,9 @@ void PutPlayer(int16_t n);
 int16_t NextPlayer(int16_t n);
 int16_t PrevPlayer(int16_t n);
 int16_t AddPlayer();  // the new index, or -1 when 199 players exist
-void CompactPlayers();
+// After a key was removed from KeyTable: the handles of the keys left out because QX.PDB does
+// not hold their records. CurrentIndex follows the current player's key (0 when it was left out).
+std::vector<std::string> CompactPlayers();
 
 // Clears the screen, prints the line and ends the program with exit code 1.
 [[noreturn]] void FatalStop(const std::string& line);

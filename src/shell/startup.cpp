@@ -18,6 +18,7 @@
 #include "ui/input.h"
 #include "ui/mouse.h"
 #include "ui/strings.h"
+#include "utils/utility_list.h"
 
 namespace shell {
 
@@ -97,6 +98,39 @@ void RunFirstRun() {
   ShowReadmeOnConsole();
 }
 
+constexpr char PressAnyKey[] = "                  Press any key to go on.";
+
+// What start-up found wrong with the player files stays on the console until a key or a
+// button: the main screen would cover it at once.
+void ShowUntilKey(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) ui::WriteLine(line);
+  ui::ReadInputCode();
+}
+
+void ReportDamagedKeys(int leftOut) {
+  const std::string rule(78, '=');
+  const int keys = players::PlayerCount + leftOut;
+  ShowUntilKey({"", rule,
+                " The player key file QX.PKF is damaged: " + std::to_string(leftOut) + " of its " +
+                    std::to_string(keys) + (leftOut == 1 ? " keys names a player" : " keys name a player"),
+                " record that another key names too, or one past the end of QX.PDB.",
+                " QX.PKF and QX.PDB are kept as they were in QX.PKO and QX.PDO, and QX goes on",
+                " without those keys.", "", PressAnyKey, rule});
+}
+
+// QX.CFG without usable player files (a first run cut short, a lost or damaged QX.PKF): the
+// configuration stays; what the first run would have made after it is made now.
+void RepairPlayerFiles(const std::string& fault) {
+  Step("_install: QX.CFG found and kept, but " + fault + ".");
+  Step("_install: Building new player file. **");
+  players::InstallPlayerFiles();
+  if (!rtl::Exists(utils::UtilityFile)) {
+    Step("_install: Building new utility database. **");
+    config::BuildUtilityEntries();
+  }
+  ShowUntilKey({"", PressAnyKey});
+}
+
 void DetectMouse() {
   ui::WriteText("_MouseInit: ");
   if (ui::MouseReset()) {
@@ -157,20 +191,21 @@ void CheckPath() {
 void AllocMem() {
   ui::WriteText("_AllocMem: ");
   FontBuffer.assign(4097, 0);
-  players::LoadKeys();
+  const int leftOut = players::LoadKeys();
   Step("All modules loaded");
+  if (leftOut > 0) ReportDamagedKeys(leftOut);
 }
 
 void CheckConfiguration() {
   ui::WriteText("Checking configuration file: ");
   Pause(kStepPause);
-  // QX.CFG without player files: a first run that was cut short, run again.
-  if (rtl::Exists("QX.CFG") && players::PlayerFilesUsable()) {
-    Step("ok.");
-    config::Load();
-  } else {
+  if (!rtl::Exists("QX.CFG")) {
     RunFirstRun();
+    return;
   }
+  Step("ok.");
+  config::Load();
+  if (const std::string fault = players::PlayerFilesFault(); !fault.empty()) RepairPlayerFiles(fault);
 }
 
 void ReadSwitches() {

@@ -118,8 +118,32 @@ struct MergedWad {
 };
 MergedWad merged;
 
+// The merged WAD's own failures (a full disk) end the program with the run time's report, as
+// designed, but the partial file goes first, as for an abandoned build.
+[[noreturn]] void MergedFailed(int error) {
+  const std::string name = merged.file.name;
+  {
+    rtl::IoCheckOff quiet;  // the first failure is the one reported
+    if (rtl::IsOpen(merged.file)) rtl::Close(merged.file);
+    rtl::Erase(name);
+    rtl::IoResult();
+  }
+  rtl::RuntimeError(error, name);
+}
+
+template <typename Op>
+void MergedOp(Op op) {
+  int e = 0;
+  {
+    rtl::IoCheckOff check;
+    op();
+    e = rtl::IoResult();
+  }
+  if (e != 0) MergedFailed(e);
+}
+
 void FlushMerged() {
-  if (merged.pending > 0) rtl::Write(merged.file, outBuffer, merged.pending);
+  if (merged.pending > 0) MergedOp([] { rtl::Write(merged.file, outBuffer, merged.pending); });
   merged.pending = 0;
 }
 
@@ -140,7 +164,7 @@ uint32_t CopySource(int32_t offset, uint32_t count) {
     return 0;
   }
   // The merged WAD's own errors end the program, as its writes do.
-  if (e != 0) rtl::RuntimeError(e, merged.file.name);
+  if (e != 0) MergedFailed(e);
   return done;
 }
 
@@ -174,7 +198,7 @@ void FlushRun() {
 void AppendMerged(const uint8_t* data, uint32_t count) {
   if (merged.pending + count > WadBufferSize || count > WadBufferSize / 2) FlushMerged();
   if (count > WadBufferSize / 2) {
-    rtl::Write(merged.file, data, count);
+    MergedOp([&] { rtl::Write(merged.file, data, count); });
     return;
   }
   std::copy(data, data + count, outBuffer + merged.pending);
@@ -407,7 +431,7 @@ void ReserveMerged(int64_t bytes) {
   int64_t need = merged.bytesWritten + bytes;
   if (need <= merged.reservedEnd) return;
   int64_t end = std::min(std::max(need, 2 * merged.reservedEnd), MaxMergedSize);
-  rtl::Reserve(merged.file, uint32_t(merged.reservedEnd), uint32_t(end - merged.reservedEnd));
+  MergedOp([&] { rtl::Reserve(merged.file, uint32_t(merged.reservedEnd), uint32_t(end - merged.reservedEnd)); });
   merged.reservedEnd = end;
 }
 
@@ -427,10 +451,12 @@ bool FinishMergedWad() {
   h.DirOffset = merged.bytesWritten;
   AppendMerged(dirBuffer, uint32_t(merged.entryCount) * DirEntrySize);
   FlushMerged();
-  rtl::Seek(merged.file, 0);
   std::vector<uint8_t> header = EncodeHeader(h);
-  rtl::Write(merged.file, header.data(), HeaderSize);
-  rtl::Close(merged.file);
+  MergedOp([&] {
+    rtl::Seek(merged.file, 0);
+    rtl::Write(merged.file, header.data(), HeaderSize);
+  });
+  MergedOp([] { rtl::Close(merged.file); });
   return true;
 }
 

@@ -46,8 +46,8 @@ class MachineWithCdRom : public platform::Machine {
   platform::Exec& exec() override { return base_.exec(); }
   platform::Serial& serial() override { return base_.serial(); }
   platform::CdRom& cdrom() override { return cdrom_; }
-  [[noreturn]] void Terminate(int code) override {
-    base_.Terminate(code);
+  [[noreturn]] void Terminate(int code, const std::string& report) override {
+    base_.Terminate(code, report);
     std::abort();
   }
 

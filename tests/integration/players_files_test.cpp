@@ -237,10 +237,13 @@ TEST_F(PlayerFiles, CompactionAfterDeletingPlayerThreeOfFive) {
   EXPECT_FALSE(fs::exists(dir + "QX.PD$"));
 }
 
+// Ten sound keys are ten players, with their QX.PDB and without it (keys that share a record
+// or name one past its end are a damaged table: PlayerFiles.DamagedKeyTable...).
 TEST_F(PlayerFiles, KeyFileDecidesThePlayerCount) {
-  MakeDatabase({});
-  std::vector<PlayerKey> keys(10, PlayerKey{"p", "", 5, 0});
-  WriteKeyFile(dir, keys);
+  MakeDatabase(std::vector<PlayerKey>(9, PlayerKey{"p", "", 5, 0}));
+  EXPECT_EQ(LoadKeys(), 0);
+  EXPECT_EQ(PlayerCount, 10);
+  fs::remove(dir + "QX.PDB");
   LoadKeys();
   EXPECT_EQ(PlayerCount, 10);
 }
@@ -272,8 +275,7 @@ TEST_F(PlayerFiles, UnreadableRecordsEndWithTheReadErrorReport) {
   MakeDatabase({{"two", "", 5}});
   KeyTable[2].RecordNo = 7;
   EXPECT_EQ(platform::sim::RunProgram([] { GetPlayer(2); }), 100);
-  EXPECT_NE(sim.Screen().find("Runtime error 100: Disk read error (C:\\QX\\QX.PDB)"),
-            std::string::npos);
+  EXPECT_EQ(sim.Report(), "Runtime error 100: Disk read error (C:\\QX\\QX.PDB)");
   fs::resize_file(dir + "QX.PDB", PlayerRecSize - 1);
   EXPECT_EQ(platform::sim::RunProgram([] { GetPlayer(1); }), 100);
 }

@@ -15,6 +15,7 @@
 #include "platform/rtl.h"
 #include "platform/sim/sim_machine.h"
 #include "players/player_files.h"
+#include "players/player_ops.h"
 
 using namespace players;
 using namespace players_test;
@@ -138,11 +139,96 @@ TEST(PlayerSafety, ReadOnlyKeyBackupStopsTheCompactionBeforeItCounts) {
               CompactPlayers();
             }),
             5);
-  EXPECT_NE(sim.Screen().find("Runtime error 5: File access denied (C:\\QX\\QX.PKK)"), std::string::npos)
-      << sim.Screen();
+  EXPECT_EQ(sim.Report(), "Runtime error 5: File access denied (C:\\QX\\QX.PKK)");
   ResetDatabase();
   LoadKeys();
   EXPECT_EQ(HandleSet(), (std::set<std::string>{"Revir Orezuve (Default)", "b", "c"}));
   EXPECT_EQ(ReadHostFile(dir + "QX.PDB"), oldPdb);
   EXPECT_FALSE(fs::exists(dir + "QX.PD$"));
+}
+
+// A stored record reaches the disk before the key table that names it is replaced, for an
+// Update of a player and for a new one.
+TEST(PlayerSafety, RecordIsSyncedBeforeTheKeyTable) {
+  struct Case {
+    const char* what;
+    void (*op)();
+  };
+  const Case cases[] = {
+      {"PutPlayer", [] { PutPlayer(2); }},
+      {"AddPlayer", [] { AddPlayer(); }},
+  };
+  for (const Case& c : cases) {
+    SimMachine sim;
+    ResetDatabase();
+    MakeDatabase({{"b", "", 5}});
+    GetPlayer(2);
+    std::vector<std::string> calls;
+    sim.InjectFaults([&](const DosCall& call) {
+      calls.push_back(call.op + " " + call.path);
+      return 0;
+    });
+    c.op();
+    sim.InjectFaults(nullptr);
+    const auto synced = std::find(calls.begin(), calls.end(), "Commit QX.PDB");
+    const auto keys = std::find(calls.begin(), calls.end(), "CreateReplacement QX.PKF");
+    ASSERT_NE(keys, calls.end()) << c.what;
+    EXPECT_LT(synced, keys) << c.what;
+  }
+}
+
+// A linked QX.PDB and QX.PKF stay links through a Delete: the new database goes to the links'
+// targets, outside the drive here, and nothing of the compaction is left beside them.
+TEST(PlayerSafety, LinkedFilesStayLinksThroughADelete) {
+  SimMachine sim;
+  const std::string dir = sim.HostRoot('C') + "/QX/";
+  const std::string away = sim.HostRoot('C') + "/../away/";
+  ResetDatabase();
+  MakeDatabase({{"b", "", 5}, {"c", "", 5}, {"d", "", 5}});
+  const auto oldPdb = ReadHostFile(dir + "QX.PDB");
+  const auto oldPkf = ReadHostFile(dir + "QX.PKF");
+  fs::create_directory(away);
+  for (const char* name : {"QX.PDB", "QX.PKF"}) {
+    fs::rename(dir + name, away + "players." + name);
+    fs::create_symlink(away + "players." + name, dir + name);
+  }
+  config::ConfigRec.NoWarnings = true;
+  GetPlayer(1);
+  DeletePlayer(3);
+  for (const char* name : {"QX.PDB", "QX.PKF"}) EXPECT_TRUE(fs::is_symlink(dir + name)) << name;
+  const std::vector<std::string> order = {"Revir Orezuve (Default)", "b", "d"};
+  ASSERT_EQ(PlayerCount, 3);
+  EXPECT_EQ(ReadHostFile(away + "players.QX.PKF").size(), 3 * PlayerKeySize);
+  EXPECT_EQ(ReadHostFile(away + "players.QX.PDB").size(), 3 * PlayerRecSize);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(KeyTable[size_t(i)].Handle, order[size_t(i) - 1]);
+    EXPECT_EQ(RealNameOfRecord(dir, i - 1), ("real " + order[size_t(i) - 1]).substr(0, 23));
+  }
+  EXPECT_EQ(ReadHostFile(dir + "QX.PDK"), oldPdb);
+  EXPECT_EQ(ReadHostFile(dir + "QX.PKK"), oldPkf);
+  for (const std::string& d : {dir, away})
+    for (const auto& entry : fs::directory_iterator(d))
+      EXPECT_EQ(entry.path().filename().string().find('$'), std::string::npos) << entry.path();
+}
+
+// A key whose record lies past the end of QX.PDB does not stop a Delete: it is left out with a
+// message, and the other players and their records are kept.
+TEST(PlayerSafety, AKeyPastTheEndIsLeftOutOfTheCompaction) {
+  SimMachine sim;
+  const std::string dir = sim.HostRoot('C') + "/QX/";
+  ResetDatabase();
+  MakeDatabase({{"b", "", 5}, {"c", "", 5}, {"lost", "", 5}, {"e", "", 5}});
+  KeyTable[4].RecordNo = 9;
+  SaveKeys();
+  config::ConfigRec.NoWarnings = true;
+  GetPlayer(5);
+  // The message box waits for the key the script lacks, over the compacted database.
+  EXPECT_THROW(platform::sim::RunProgram([] { DeletePlayer(3); }), platform::sim::OutOfInput) << sim.Report();
+  EXPECT_NE(sim.Screen().find("QX.PDB lacks the record of this player; it was left out:"), std::string::npos)
+      << sim.Screen();
+  EXPECT_NE(sim.Screen().find("lost"), std::string::npos);
+  EXPECT_EQ(HandleSet(), (std::set<std::string>{"Revir Orezuve (Default)", "b", "e"}));
+  ExpectRecordsMatchKeys(dir, "after the Delete");
+  EXPECT_EQ(CurrentIndex, 3);
+  EXPECT_EQ(KeyTable[3].Handle, "e");
 }

@@ -17,12 +17,6 @@ std::string HostText(SimMachine& m, const std::string& dosPath) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-int LastConsoleRow(SimMachine& m) {
-  int col, row;
-  m.video().GetCursor(col, row);
-  return row - 1;
-}
-
 }  // namespace
 
 TEST(RunTime, UncheckedFailuresEndTheProgramWithTheReport) {
@@ -51,8 +45,20 @@ TEST(RunTime, UncheckedFailuresEndTheProgramWithTheReport) {
   for (const Case& c : cases) {
     SimMachine m;
     EXPECT_EQ(platform::sim::RunProgram(c.op), c.code) << c.line;
-    EXPECT_EQ(m.Row(LastConsoleRow(m)).rfind(c.line, 0), 0u) << m.Screen();
+    EXPECT_EQ(m.Report(), c.line);
   }
+}
+
+// The report is no text at the cursor over the screen ("RF15Runtime error 101"): the screen
+// stays as it was, and the line follows it once the terminal is given back.
+TEST(RunTime, TheReportLeavesTheScreenAsItWas) {
+  SimMachine m;
+  m.video().TextMemory()[(9 * 80) * 2] = 'R';
+  m.video().SetCursor(5, 10);
+  const std::string before = m.Screen();
+  EXPECT_EQ(platform::sim::RunProgram([] { rtl::RuntimeError(101, "QX.PDB"); }), 101);
+  EXPECT_EQ(m.Screen(), before);
+  EXPECT_EQ(m.Report(), "Runtime error 101: Disk write error (C:\\QX\\QX.PDB)");
 }
 
 TEST(RunTime, CheckingOffKeepsTheErrorForTheCaller) {
@@ -97,8 +103,7 @@ TEST(RunTime, CopyTellsTheEndOfTheSourceFromAFullDisk) {
     return c.op == "Copy" && c.path == "DST.DAT" ? platform::sim::DiskFull : platform::sim::NoFault;
   });
   EXPECT_EQ(platform::sim::RunProgram([&] { rtl::Copy(src, 0, dst, 5, &done); }), rtl::DiskWriteError);
-  EXPECT_EQ(m.Row(LastConsoleRow(m)).rfind("Runtime error 101: Disk write error (C:\\QX\\DST.DAT)", 0), 0u)
-      << m.Screen();
+  EXPECT_EQ(m.Report(), "Runtime error 101: Disk write error (C:\\QX\\DST.DAT)");
   m.InjectFaults(nullptr);
   rtl::Close(src);
   rtl::Close(dst);

@@ -147,7 +147,7 @@ TEST(Startup, ShortConfigurationStopsWithTheReadError) {
   ASSERT_EQ(RunStartup(m), 0);
   WriteHostFile(m.HostFile("C:\\QX\\QX.CFG"), std::vector<uint8_t>(config::ConfigRecSize - 1));
   EXPECT_EQ(RunStartup(m), 100);
-  EXPECT_GT(RowStarting(m, "Runtime error 100: Disk read error (C:\\QX\\QX.CFG)"), 0) << m.Screen();
+  EXPECT_EQ(m.Report(), "Runtime error 100: Disk read error (C:\\QX\\QX.CFG)");
 }
 
 TEST(Startup, StepsPauseAndSwitchesPauseLonger) {
@@ -231,8 +231,9 @@ TEST(Startup, FirstRunKeepsThePlayersItFinds) {
 }
 
 // A first run cut short after QX.CFG was saved (a full disk or a kill on the way to the player
-// files) is run again at the next start, which then reaches the main screen.
-TEST(Startup, FirstRunCutShortRunsAgain) {
+// files) is finished at the next start: QX.CFG as it stands, the player files and the utility
+// database made, and the main screen reached.
+TEST(Startup, FirstRunCutShortIsFinished) {
   struct Killed {};
   struct Case {
     const char* op;
@@ -259,13 +260,64 @@ TEST(Startup, FirstRunCutShortRunsAgain) {
     } catch (const Killed&) {
     }
     m.InjectFaults(nullptr);
-    ASSERT_TRUE(std::filesystem::exists(m.HostFile("C:\\QX\\QX.CFG")));
+    const auto cfg = ReadHostFile(m.HostFile("C:\\QX\\QX.CFG"));
+    ASSERT_EQ(cfg.size(), config::ConfigRecSize);
     players_test::ResetDatabase();
-    first_run_test::PushFirstStart(m);
+    m.PushKey(13, 28);  // the key its report waits for
     ASSERT_EQ(RunQx(m, [] { shell::StartUp(); }), -1) << m.Screen();
-    EXPECT_GT(RowStarting(m, "Checking configuration file: not found!  Installing..."), 0) << m.Screen();
+    EXPECT_GT(RowStarting(m, "Checking configuration file: ok."), 0) << m.Screen();
+    EXPECT_GT(RowStarting(m, "_install: QX.CFG found and kept, but no QX.PKF."), 0) << m.Screen();
+    EXPECT_GT(RowStarting(m, "_install: Building new utility database. **"), 0) << m.Screen();
+    EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.CFG")), cfg);
+    EXPECT_TRUE(std::filesystem::exists(m.HostFile("C:\\QX\\QX.EDB")));
     EXPECT_EQ(players::CurrentKey.Handle, "Revir Orezuve (Default)");
     EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PKF")).size(), players::PlayerKeySize);
+  }
+}
+
+// A lost or emptied QX.PKF, or a lost QX.PDB, beside the user's QX.CFG: the configuration is
+// kept with every setting, start-up says what it found, sets the other file aside and makes
+// the default player.
+TEST(Startup, LostPlayerFileKeepsTheConfiguration) {
+  struct Case {
+    const char* what;
+    const char* file;  // cut to `size` bytes, or removed with -1
+    int size;
+    const char* line;
+    const char* aside;  // the other file, set aside
+  };
+  const Case cases[] = {
+      {"QX.PKF missing", "QX.PKF", -1, "no QX.PKF", "QX.PDO"},
+      {"QX.PKF empty", "QX.PKF", 0, "QX.PKF holds no player", "QX.PDO"},
+      {"QX.PKF without a whole key", "QX.PKF", 51, "QX.PKF holds no player", "QX.PDO"},
+      {"QX.PDB missing", "QX.PDB", -1, "no QX.PDB", "QX.PKO"},
+  };
+  for (const Case& c : cases) {
+    SimMachine m;
+    ASSERT_EQ(RunStartup(m), 0);
+    players_test::ResetDatabase();
+    players_test::MakeDatabase({{"bob", "", 5}});
+    auto cfg = ReadHostFile(m.HostFile("C:\\QX\\QX.CFG"));
+    cfg[2569] = 1;  // NoFade, as the user set it
+    WriteHostFile(m.HostFile("C:\\QX\\QX.CFG"), cfg);
+    const std::string file = m.HostFile(std::string("C:\\QX\\") + c.file);
+    if (c.size < 0) std::filesystem::remove(file);
+    else std::filesystem::resize_file(file, uintmax_t(c.size));
+    const std::string other = m.HostFile(std::string("C:\\QX\\") + (c.file[5] == 'F' ? "QX.PDB" : "QX.PKF"));
+    const auto otherBytes = ReadHostFile(other);
+    players_test::ResetDatabase();
+    m.PushKey(13, 28);  // the key its report waits for
+    ASSERT_EQ(RunStartup(m), 0) << c.what << m.Screen();
+    EXPECT_GT(RowStarting(m, "                  Press any key to go on."), 0) << c.what;
+    const int row = RowStarting(m, std::string("_install: QX.CFG found and kept, but ") + c.line + ".");
+    ASSERT_GT(row, 0) << c.what << m.Screen();
+    EXPECT_EQ(m.Row(row + 1).rfind("_install: Building new player file. **", 0), 0u) << c.what << m.Screen();
+    EXPECT_EQ(RowStarting(m, "Checking configuration file: not found!"), 0) << c.what;
+    EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.CFG")), cfg) << c.what;
+    EXPECT_TRUE(config::ConfigRec.NoFade) << c.what;
+    EXPECT_EQ(ReadHostFile(m.HostFile(std::string("C:\\QX\\") + c.aside)), otherBytes) << c.what;
+    EXPECT_EQ(players::PlayerCount, 1) << c.what;
+    EXPECT_EQ(players::CurrentKey.Handle, "Revir Orezuve (Default)") << c.what;
   }
 }
 
@@ -298,4 +350,59 @@ TEST(Startup, LoadsTheConfiguredFont) {
   rtl::SaveWholeFile("C:\\QX\\TEST.DFF", font);
   ASSERT_EQ(RunStartup(m), 0);
   EXPECT_EQ(m.LoadedFont(), std::vector<uint8_t>(font.begin() + 1, font.end()));
+}
+
+// A damaged key table (keys sharing a record, or naming one past the end of QX.PDB) is said at
+// start-up, both files are kept as they were, and QX goes on with the keys it can trust.
+TEST(Startup, DamagedKeyTableIsSaidAndKeptAside) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>& pkf, std::vector<uint8_t>& pdb)> damage;
+    int leftOut, keys;
+    std::vector<std::string> handles;  // what QX goes on with
+  };
+  auto setRecordNo = [](std::vector<uint8_t>& pkf, int key, int16_t r) {
+    pkf[size_t(key - 1) * players::PlayerKeySize + 50] = uint8_t(r);
+    pkf[size_t(key - 1) * players::PlayerKeySize + 51] = uint8_t(uint16_t(r) >> 8);
+  };
+  const std::string def = "Revir Orezuve (Default)";
+  const Case cases[] = {
+      {"zero-filled", [](auto& pkf, auto&) { std::fill(pkf.begin(), pkf.end(), 0); }, 3, 4, {""}},
+      {"two keys, one record", [&](auto& pkf, auto&) { setRecordNo(pkf, 3, 1); }, 1, 4, {def, "amy", "cid"}},
+      {"past the end", [&](auto& pkf, auto&) { setRecordNo(pkf, 2, 4); }, 1, 4, {def, "bob", "cid"}},
+      {"negative", [&](auto& pkf, auto&) { setRecordNo(pkf, 4, -1); }, 1, 4, {def, "amy", "bob"}},
+      {"the default player's too", [](auto&, auto& pdb) { pdb.clear(); }, 4, 4, {def}},
+  };
+  for (const Case& c : cases) {
+    SimMachine m;
+    ASSERT_EQ(RunStartup(m), 0);
+    players_test::ResetDatabase();
+    players_test::MakeDatabase({{"amy", "", 5}, {"bob", "", 5}, {"cid", "", 5}});
+    auto pkf = ReadHostFile(m.HostFile("C:\\QX\\QX.PKF"));
+    auto pdb = ReadHostFile(m.HostFile("C:\\QX\\QX.PDB"));
+    c.damage(pkf, pdb);
+    WriteHostFile(m.HostFile("C:\\QX\\QX.PKF"), pkf);
+    WriteHostFile(m.HostFile("C:\\QX\\QX.PDB"), pdb);
+    players_test::ResetDatabase();
+    m.PushKey(13, 28);  // the key the message waits for
+    const bool madeAnew = c.handles.size() == 1 && c.handles[0] == def;
+    if (madeAnew) m.PushKey(13, 28);  // and the new player files' report
+    ASSERT_EQ(RunStartup(m), 0) << c.what << m.Screen();
+    const std::string said = " The player key file QX.PKF is damaged: " + std::to_string(c.leftOut) + " of its " +
+                             std::to_string(c.keys) + (c.leftOut == 1 ? " keys names" : " keys name") + " a player";
+    EXPECT_GT(RowStarting(m, said), 0) << c.what << m.Screen();
+    EXPECT_GT(RowStarting(m, " QX.PKF and QX.PDB are kept as they were in QX.PKO and QX.PDO"), 0) << c.what;
+    EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PKO")), pkf) << c.what;
+    EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PDO")), pdb) << c.what;
+    std::vector<std::string> handles;
+    for (int i = 1; i <= players::PlayerCount; ++i) handles.push_back(players::KeyTable[size_t(i)].Handle);
+    EXPECT_EQ(handles, c.handles) << c.what;
+    if (madeAnew) continue;
+    EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PDB")), pdb) << c.what;
+    // What QX goes on with writes only records that its keys own.
+    players::PutPlayer(players::CurrentIndex);
+    EXPECT_EQ(ReadHostFile(m.HostFile("C:\\QX\\QX.PDB")), pdb) << c.what;
+    const int16_t added = players::AddPlayer();
+    EXPECT_EQ(players::KeyTable[size_t(added)].RecordNo, 4) << c.what;
+  }
 }

@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -440,7 +441,8 @@ TEST_F(BuildTest, MissingSourceOrScriptAbandonsTheBuild) {
 }
 
 // A full disk under the merged WAD ends the program with the run time's report, whether its
-// bytes are written or copied file to file: no launch with a cut PWAD.
+// bytes are written or copied file to file: no launch with a cut PWAD, and no partial TEMP.WAD
+// with its provisional header left behind.
 TEST_F(BuildTest, FullDiskEndsTheProgram) {
   WriteDosFile("C:\\PWADS\\A.WAD", MakeWad(Level("MAP01")));
   Slot(1, "C:\\PWADS\\A.WAD", 4, 1);
@@ -449,6 +451,8 @@ TEST_F(BuildTest, FullDiskEndsTheProgram) {
       return c.op == op && c.path == "C:\\QX\\TEMP.WAD" ? platform::sim::DiskFull : platform::sim::NoFault;
     });
     EXPECT_EQ(platform::sim::RunProgram([&] { wad::BuildMergedWad(in); }), rtl::DiskWriteError) << op;
+    EXPECT_EQ(machine.Report(), "Runtime error 101: Disk write error (C:\\QX\\TEMP.WAD)") << op;
+    EXPECT_FALSE(std::filesystem::exists(machine.HostFile("C:\\QX\\TEMP.WAD"))) << op;
   }
   machine.InjectFaults(nullptr);
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "platform/host/file_transfer.h"
 
@@ -456,6 +457,45 @@ TEST_F(Drives, ReplacementsOfTwoProgramsDoNotMeet) {
   EXPECT_EQ(dos_->FinishReplacement(a, true), 0);
   EXPECT_EQ(List("C:\\QX\\*.*", 0), "NEW.CFG:20 QX.CFG:20");
   EXPECT_EQ(dos_->CreateReplacement("D:\\TRACK.DAT", a), doserr::AccessDenied);  // read-only drive
+}
+
+// The replacement files that a QX which died left behind go, beside the directory's files and
+// beside its links' targets; the one a running QX writes, one changed a moment ago and names
+// that are not QX's stay.
+TEST_F(Drives, StaleReplacementsAreRemoved) {
+  const fs::path qx = c_ / "qx", away = base_ / "away";
+  Put(away / "keys.pkf", "keys");
+  fs::create_symlink(away / "keys.pkf", qx / "QX.PKF");
+  auto names = [](const fs::path& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+  };
+  const std::set<std::string> before = names(qx);
+  int live = -1;
+  ASSERT_EQ(dos_->CreateReplacement("QX.CFG", live), 0);
+  std::string liveName;
+  for (const std::string& n : names(qx))
+    if (!before.count(n)) liveName = n;
+  ASSERT_FALSE(liveName.empty());
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const char* n : {"QX0A1B2C.$$$", "QX0A1B2C.TXT", "qx0a1b2c.$$$", "QX0A1B2.$$$", "QX123456.$$$"}) {
+    Put(qx / n, "left");
+    if (std::string(n) != "QX123456.$$$") fs::last_write_time(qx / n, old);
+  }
+  Put(away / "QXFFFFFF.$$$", "left");
+  fs::last_write_time(away / "QXFFFFFF.$$$", old);
+  fs::last_write_time(qx / liveName, old);
+  dos_->RemoveStaleReplacements("C:\\QX");
+  EXPECT_FALSE(fs::exists(qx / "QX0A1B2C.$$$"));
+  EXPECT_FALSE(fs::exists(away / "QXFFFFFF.$$$"));
+  for (const std::string n : {"QX0A1B2C.TXT", "qx0a1b2c.$$$", "QX0A1B2.$$$", "QX123456.$$$"})
+    EXPECT_TRUE(fs::exists(qx / n)) << n;
+  EXPECT_TRUE(fs::exists(qx / liveName));
+  uint32_t done = 0;
+  EXPECT_EQ(dos_->Write(live, "new", 3, done), 0);
+  EXPECT_EQ(dos_->FinishReplacement(live, true), 0);
+  EXPECT_EQ(Get(qx / "qx.cfg"), "new");
 }
 
 TEST_F(Drives, CurrentDirectoryIsPerDrive) {

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -328,6 +329,35 @@ std::string ReplacementName() {
   char name[16];
   std::snprintf(name, sizeof name, "QX%06X.$$$", unsigned(h & 0xFFFFFF));
   return name;
+}
+
+// QX's own replacement files: "QX", six capital hexadecimal digits, ".$$$".
+bool IsReplacementName(const std::string& name) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  return name.size() == 12 && name.starts_with("QX") && name.ends_with(".$$$") &&
+         std::all_of(name.begin() + 2, name.begin() + 8, hex);
+}
+
+// A running QX holds the lock of the replacement it writes from just after creating it; a
+// file that nobody holds and that has not changed for a while was left by a QX that died.
+constexpr time_t kStaleAfter = 10;
+
+void RemoveIfStale(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::time(nullptr) - st.st_mtime >= kStaleAfter &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    ::unlink(path.c_str());
+  ::close(fd);
+}
+
+void RemoveStaleIn(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* de = readdir(d))
+    if (IsReplacementName(de->d_name)) RemoveIfStale(Join(dir, de->d_name));
+  closedir(d);
 }
 
 std::string DosDir(int drive, const std::vector<std::string>& parts) {
@@ -785,6 +815,7 @@ int DriveDos::CreateReplacement(const std::string& path, int& handle) {
     if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
     impl_->names.Changed(ParentOf(temp), NameOf(temp), "");
     if (t.exists) ::fchmod(fd, t.st.st_mode & 07777);  // the old file's permissions carry over
+    ::flock(fd, LOCK_EX | LOCK_NB);  // ours while we write it: see RemoveStaleReplacements
     if (int e = impl_->AddHandle(fd, OpenMode::ReadWrite, handle)) {
       ::unlink(temp.c_str());
       impl_->names.Changed(ParentOf(temp), "", NameOf(temp));
@@ -825,6 +856,24 @@ int DriveDos::FinishReplacement(int handle, bool keep) {
   ::unlink(file.tempPath.c_str());
   impl_->names.Changed(ParentOf(file.tempPath), "", NameOf(file.tempPath));
   return e;
+}
+
+// Beside the files of the directory and beside the targets of the links among them, where
+// their replacements are made.
+void DriveDos::RemoveStaleReplacements(const std::string& dir) {
+  Target t;
+  if (impl_->Locate(dir, t) != doserr::None || !t.IsDir()) return;
+  std::set<std::string> dirs = {t.HostPath()};
+  for (const HostEntry& e : ReadHostDir(t.HostPath())) {
+    const std::string path = Join(t.HostPath(), e.host);
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) continue;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      dirs.insert(ParentOf(real));
+      std::free(real);
+    }
+  }
+  for (const std::string& d : dirs) RemoveStaleIn(d);
 }
 
 // --- environment, media, memory, names ---------------------------------------------------

@@ -71,6 +71,10 @@ class DriveDos : public Dos {
   // through the drive whose root is nearest; empty when it lies in no drive.
   std::string DosPathOf(const std::string& hostPath);
 
+  // Removes the replacement files (QXhhhhhh.$$$) that a QX which died left in a DOS directory
+  // and beside the targets of the links in it; those of a running QX stay.
+  void RemoveStaleReplacements(const std::string& dir);
+
   // Drops every directory's kept names: after a child program, which may have changed any
   // directory at the moment QX did, where the directory's times cannot tell.
   void ForgetNames();

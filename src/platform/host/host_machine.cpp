@@ -346,6 +346,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (programDir.size() == 2) programDir += '\\';  // a drive root
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
     StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
+  impl_->dos->RemoveStaleReplacements(programDir);
   if (!configured) config.programs = PrepareFreshGames(*impl_->dos);
   Terminal& terminal = impl_->terminal;
   DriveDos& dos = *impl_->dos;
@@ -387,9 +388,11 @@ Exec& HostMachine::exec() { return *impl_->exec; }
 Serial& HostMachine::serial() { return impl_->serial; }
 CdRom& HostMachine::cdrom() { return *impl_->cdrom; }
 
-void HostMachine::Terminate(int code) {
+// The report goes below the rows the screen leaves on the terminal, never over them.
+void HostMachine::Terminate(int code, const std::string& report) {
   impl_->terminal.Stop(true);
   signalTerminal = nullptr;
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
   std::exit(code);
 }
 

@@ -54,7 +54,7 @@ class HostMachine : public Machine {
   Exec& exec() override;
   Serial& serial() override;
   CdRom& cdrom() override;
-  [[noreturn]] void Terminate(int code) override;
+  [[noreturn]] void Terminate(int code, const std::string& report) override;
 
  private:
   struct Impl;

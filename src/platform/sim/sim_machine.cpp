@@ -312,6 +312,7 @@ struct SimMachine::Impl {
   host::SerialBus serial;
   SimCdDrive* cdDrive = nullptr;  // owned by cdrom
   std::unique_ptr<CdRom> cdrom;
+  std::string report;
   explicit Impl(bool mouse) : input(mouse) {}
 };
 
@@ -368,7 +369,12 @@ SimCdDrive& SimMachine::CdDrive() {
   return *impl_->cdDrive;
 }
 
-void SimMachine::Terminate(int code) { throw Terminated{code}; }
+void SimMachine::Terminate(int code, const std::string& report) {
+  impl_->report = report;
+  throw Terminated{code};
+}
+
+std::string SimMachine::Report() const { return impl_->report; }
 
 std::string SimMachine::HostRoot(char drive) const { return impl_->root + "/" + char(std::toupper(drive)); }
 

@@ -55,7 +55,9 @@ class SimMachine : public Machine {
   Exec& exec() override;
   Serial& serial() override;
   CdRom& cdrom() override;
-  [[noreturn]] void Terminate(int code) override;
+  [[noreturn]] void Terminate(int code, const std::string& report) override;
+  // The report of the program's last end (the run time's error line), empty when it had none.
+  std::string Report() const;
 
   // Host directory behind a drive, and the host path of a DOS path on it.
   std::string HostRoot(char drive) const;
