@@ -19,9 +19,10 @@ void DrawPageText(const std::string& text, int row, int x1, int x2) {
   }
 }
 
-ui::KeyCode EditPageText(std::string& text, int maxLen, int row, int x1, int x2) {
+ui::KeyCode EditPageText(std::string& text, int maxLen, int row, int x1, int x2, bool oneWord) {
   ui::ClearClicks();  // the field would take the click that focused it for another
-  const ui::KeyCode code = ui::EditTextField(text, maxLen, row, x1, x2);
+  const ui::KeyCode code =
+      oneWord ? ui::EditWordField(text, maxLen, row, x1, x2) : ui::EditTextField(text, maxLen, row, x1, x2);
   DrawPageText(text, row, x1, x2);
   return code;
 }

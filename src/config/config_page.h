@@ -28,8 +28,9 @@ inline constexpr uint8_t PageBoxFocusAttr = 0x0F;
 
 // The text on its field's cells, "<none>" when empty.
 void DrawPageText(const std::string& text, int row, int x1, int x2);
-// The library's text field, then the text drawn again as the page shows it.
-ui::KeyCode EditPageText(std::string& text, int maxLen, int row, int x1, int x2);
+// The library's text field (its one-word field for a value of a command line), then the text
+// drawn again as the page shows it.
+ui::KeyCode EditPageText(std::string& text, int maxLen, int row, int x1, int x2, bool oneWord = false);
 // A field whose value is chosen elsewhere: highlighted until one input arrives.
 ui::KeyCode FocusChoice(int row, int x1, int x2);
 void DrawPageBox(int column, int row, bool on);

@@ -135,7 +135,8 @@ ui::KeyCode EditElement(Page& p) {
   const Place& at = Places[focus - 1];
   if (std::string* text = Text(p.c, focus)) {
     const int max = focus == BaudFocus ? 10 : TextMax;
-    return EditPageText(*text, max, at.row, at.x1, at.x2);
+    // The dial prefix and the socket become one word of a driver's command line.
+    return EditPageText(*text, max, at.row, at.x1, at.x2, focus == PrefixFocus || focus == SocketFocus);
   }
   if (bool* box = Box(p, focus)) return FocusPageBox(at.x1, at.row, *box);
   ui::KeyCode code;

@@ -227,7 +227,7 @@ ui::KeyCode Turn(Picker& p) {
     if (code != ui::key::Esc) NewMask(p, typed);
     return code;
   }
-  if (p.focus == NameField) return ui::EditTextField(p.fileName, NameMax, NameRow, NameX1, NameX2);
+  if (p.focus == NameField) return ui::EditWordField(p.fileName, NameMax, NameRow, NameX1, NameX2);
   if (p.focus == List) return ui::ReadInputCode();
   const ui::ButtonRect& b = p.focus == Ok ? OkButton : CancelButton;
   return ui::FocusButton(b);

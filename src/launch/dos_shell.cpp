@@ -20,19 +20,6 @@ uint16_t RunFromShell(const std::string& program, const std::string& parameters)
                      shell::SwapFilePath);
 }
 
-// The screen and the shell's state come back after a run; DOOM's setup program leaves a video
-// mode of its own behind.
-void TakeBack(bool mouse, bool textMode = false) {
-  ui::FadeOut();
-  if (textMode) platform::video().SetMode(3);
-  config::UseFont();
-  ReinstallMouse(mouse);
-  ui::MouseShow();
-  RestoreScreen();
-  ui::FadeIn();
-  ReportPortWords();
-}
-
 void ShowProgram(const std::string& name) {
   SaveScreen();
   ui::FadeOut();
@@ -74,8 +61,10 @@ void RunProgramAt(const std::string& path, const std::string& arguments) {
   std::string dir, name, ext;
   ui::SplitPath(path, dir, name, ext);
   if (dir.size() >= 2 && dir.back() == '\\' && dir[dir.size() - 2] != ':') dir.pop_back();
-  if (!dir.empty()) MakeCurrent(dir);
-  uint16_t code = RunFromShell(name + ext, arguments);
+  // A directory that is gone (a stale utility) is reported as the run's DOS error.
+  uint16_t code = 0;
+  if (int e = dir.empty() ? 0 : TryMakeCurrent(dir); e != 0) code = uint16_t(result::ExecFailed | e);
+  else code = RunFromShell(name + ext, arguments);
   MakeCurrent(shell::ProgramDir);
   if (code >= result::FirstFailure) RunErrorReport(name + ext, code);
   TakeBack(mouse, name + ext == "SETUP.EXE");

@@ -81,6 +81,17 @@ void ReinstallMouse(bool installed) {
   if (installed) ui::MouseInstall();
 }
 
+void TakeBack(bool mouse, bool textMode) {
+  ui::FadeOut();
+  if (textMode) platform::video().SetMode(3);
+  config::UseFont();
+  ReinstallMouse(mouse);
+  ui::MouseShow();
+  RestoreScreen();
+  ui::FadeIn();
+  ReportPortWords();
+}
+
 int TryMakeCurrent(const std::string& dir) {
   auto& dos = platform::dos();
   if (dir.size() >= 2 && dir[1] == ':') {
@@ -139,6 +150,20 @@ void RunLaunch(const std::string& program, const std::string& title, const std::
   RestoreScreen();
   ui::FadeIn();
   ReportPortWords();
+}
+
+bool OneWordOrReport(const std::string& program, const std::string& what, const std::string& value) {
+  if (ui::IsOneWord(value)) return true;
+  std::string shown = value;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < ' ') c = '?';  // the console would act on it
+  ui::FadeOut();
+  SaveScreen();
+  bool mouse = RemoveMouse();
+  FailureText = what + " \"" + shown + "\" would change the command line.";
+  RunErrorReport(program, uint16_t(result::ExecFailed | platform::doserr::InvalidFunction));
+  TakeBack(mouse);
+  return false;
 }
 
 }  // namespace launch

@@ -22,6 +22,9 @@ void LaunchBanner(const std::string& title, const std::string& text);
 // was one.
 bool RemoveMouse();
 void ReinstallMouse(bool installed);
+// The screen and the shell's state come back after a run (or its report); DOOM's setup program
+// leaves a video mode of its own behind (`textMode`).
+void TakeBack(bool mouse, bool textMode = false);
 
 // Console output over the whole screen while it lives, as after a video mode reset; the
 // previous text viewport comes back afterwards.
@@ -52,5 +55,10 @@ std::string GameProgram();
 // launches (`newEnvironment`: a driver's run), after BuildLaunch succeeded.
 void RunLaunch(const std::string& program, const std::string& title, const std::string& switches,
                bool newEnvironment);
+
+// A value that goes into the command line as one word (a number to dial, a socket, a demo
+// name) and would not stay one (ui::IsOneWord): `program` is not run, the run error report
+// says why, and the result is false. True for a value that may go.
+bool OneWordOrReport(const std::string& program, const std::string& what, const std::string& value);
 
 }  // namespace launch

@@ -61,7 +61,7 @@ int RunManualDial(std::string& number) {
       ui::DrawButtonIn(DialButtons[Forget]);
       drawn = item;
     }
-    ui::KeyCode code = item == Number ? ui::EditTextField(number, 23, 12, 16, 65) : ui::FocusButton(DialButtons[item]);
+    ui::KeyCode code = item == Number ? ui::EditWordField(number, 23, 12, 16, 65) : ui::FocusButton(DialButtons[item]);
     switch (code) {
       case ui::key::Enter:
         if (item != Number) return item;
@@ -151,7 +151,10 @@ void DialGame() {
   std::string number = players::CurrentKey.DataPhone;
   if (number.empty()) number = ManualDialDialog();
   if (number.empty()) return;
-  SerialGame(" -dial " + config::ConfigRec.DialPrefix + number);
+  // A number stored before its field refused such values must not reach the command.
+  number = config::ConfigRec.DialPrefix + number;
+  if (!OneWordOrReport(config::ConfigRec.SerialDriver, "The number to dial", number)) return;
+  SerialGame(" -dial " + number);
 }
 
 void AnswerGame() { SerialGame(" -answer"); }
@@ -160,6 +163,8 @@ void NullModemGame() { SerialGame(" -null"); }
 void NetworkGame() {
   int choice = NetworkSetupDialog();
   if (choice == NetCancel) return;
+  const config::ConfigRecord& c = config::ConfigRec;
+  if (!c.AltNetDriver && !OneWordOrReport(c.NetDriver, "The network socket", c.NetSocket)) return;
   BuildLaunch();
   if (CommandLine.empty()) return;
   RunLaunch(config::ConfigRec.NetDriver, NetTitle, NetworkSwitches(choice + 1), true);

@@ -142,7 +142,8 @@ std::string AskDemoName(bool replay) {
   if (path.empty()) return "";
   std::string dir, name, ext;
   ui::SplitPath(path, dir, name, ext);
-  return name;
+  // A listed host file may be named like a switch.
+  return OneWordOrReport(GameProgram(), "The demo name", name) ? name : "";
 }
 
 }  // namespace launch

@@ -106,7 +106,7 @@ KeyCode RunControl(MainScreenState& s) {
   players::PlayerKey& key = players::CurrentKey;
   switch (s.FocusItem) {
     case item::Handle: return ui::EditTextField(key.Handle, 23, 2, 25, 50);
-    case item::DataPhone: return ui::EditTextField(key.DataPhone, 13, 2, 64, 78);
+    case item::DataPhone: return ui::EditWordField(key.DataPhone, 13, 2, 64, 78);
     case item::RealName: return ui::EditTextField(Player().RealName, 23, 3, 25, 50);
     case item::Rating: return ui::EditSlider(62, 3, key.Rating, 10);
     default: break;

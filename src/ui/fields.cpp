@@ -205,10 +205,11 @@ KeyCode EditHexWordField(uint16_t& value, uint16_t min, uint16_t max, int row, i
   return EditTyped(value, min, max, row, x1, x2, HexWordKind);
 }
 
-void ShowRangeError(int row, int column, const std::string& entered, const std::string& limit, int kind) {
+namespace {
+
+// The field's message under (or above) it, with the value as entered shown in the field.
+void ShowFieldMessage(int row, int column, const std::string& entered, const std::string& message) {
   WriteAt(entered, row, column, 0x0F);
-  const std::string message = std::string("Sorry, but the value you entered ") +
-                              (kind == 2 ? "can not be larger than " : "must be at least ") + limit + "!";
   const int length = int(message.size());
   const int left = 40 - length / 2;
   const int r = row < 20 ? row + 2 : row - 3;
@@ -220,6 +221,40 @@ void ShowRangeError(int row, int column, const std::string& entered, const std::
   platform::Current().speaker().Tone(200, 200);
   WaitKeyOrClick();
   CloseWindow();
+}
+
+}  // namespace
+
+void ShowRangeError(int row, int column, const std::string& entered, const std::string& limit, int kind) {
+  ShowFieldMessage(row, column, entered,
+                   std::string("Sorry, but the value you entered ") +
+                       (kind == 2 ? "can not be larger than " : "must be at least ") + limit + "!");
+}
+
+void ShowWordError(int row, int column, const std::string& entered) {
+  ShowFieldMessage(row, column, entered,
+                   std::string("Sorry, but the value you entered ") +
+                       (HoldsWordBreak(entered) ? "can not hold blanks, quotes, <, > or |!"
+                                                : "can not begin with - or @!"));
+}
+
+KeyCode EditWordField(std::string& text, int maxLen, int row, int x1, int x2) {
+  std::string typed = text;
+  for (;;) {
+    const KeyCode code = EditString(typed, maxLen, row, x1, x2 - x1 + 1, "");
+    // A value stored earlier passes unchanged: the launch refuses it and says why.
+    if (typed == text || IsOneWord(typed)) {
+      text = typed;
+    } else if (code == key::Esc) {
+      FillBox(x1, row, x2, row, ' ', FieldAttr);  // the old value stays, and shows again
+      WriteAt(text.substr(0, size_t(std::max(x2 - x1, 0))), row, x1, FieldAttr);
+    } else {
+      ShowWordError(row, x1, typed);
+      continue;
+    }
+    SetAttrBox(x1, row, x2, row, FieldDoneAttr);
+    return code;
+  }
 }
 
 }  // namespace ui

@@ -18,10 +18,15 @@ using RangeErrorHandler = void (*)(int row, int column, const std::string& enter
                                    int kind);
 extern RangeErrorHandler RangeErrorProc;
 void ShowRangeError(int row, int column, const std::string& entered, const std::string& limit, int kind);
+// The same message box for a value that is not one word.
+void ShowWordError(int row, int column, const std::string& entered);
 
 // `allowed` empty: any character.
 KeyCode EditString(std::string& text, int maxLen, int row, int column, int width, const std::string& allowed);
 KeyCode EditTextField(std::string& text, int maxLen, int row, int x1, int x2);
+// A text field for a value that becomes one word of a command line (ui::IsOneWord): any other
+// value typed is refused with the field's message and edited again; Esc keeps the old value.
+KeyCode EditWordField(std::string& text, int maxLen, int row, int x1, int x2);
 KeyCode EditIntField(int16_t& value, int16_t min, int16_t max, int row, int x1, int x2);
 KeyCode EditShortField(int8_t& value, int8_t min, int8_t max, int row, int x1, int x2);
 KeyCode EditHexByteField(uint8_t& value, uint8_t min, uint8_t max, int row, int x1, int x2);

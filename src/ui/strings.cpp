@@ -181,4 +181,14 @@ std::string FormatPicture(const std::string& value, const std::string& picture) 
   return prefix + filled + suffix;
 }
 
+bool HoldsWordBreak(const std::string& text) {
+  for (unsigned char c : text)
+    if (c <= ' ' || c == 127 || c == '"' || c == '<' || c == '>' || c == '|') return true;
+  return false;
+}
+
+bool IsOneWord(const std::string& text) {
+  return !HoldsWordBreak(text) && (text.empty() || (text[0] != '-' && text[0] != '@'));
+}
+
 }  // namespace ui

@@ -28,4 +28,11 @@ uint8_t HexToByte(const std::string& text);
 uint16_t HexToWord(const std::string& text);
 std::string FormatPicture(const std::string& value, const std::string& picture);
 
+// A character that ends or changes a word of a command line: a blank or another control
+// character, a double quote, a redirection or a pipe.
+bool HoldsWordBreak(const std::string& text);
+// A typed value that goes into a command line as one word of its own: no word break, and no
+// leading "-" or "@", which would make it a switch or a response file.
+bool IsOneWord(const std::string& text);
+
 }  // namespace ui

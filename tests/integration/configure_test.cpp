@@ -195,6 +195,31 @@ TEST_F(Configure, NumberFieldsKeepToTheirRanges) {
   }
 }
 
+// The dial prefix and the socket become one word of a driver's command line: a value typed
+// there that would not stay one is refused with the field's message; the modem strings are
+// no command words and keep what is typed.
+TEST_F(Configure, DialPrefixAndSocketStayOneWord) {
+  ToPage(PgDn);
+  Tab(7);
+  m.PushText("AT&F >x");
+  Tab(2);
+  m.PushText("9, >C:\\QX\\QX.PDB");
+  Tab();  // refused: the message
+  m.PushText("9,");
+  Tab();
+  m.PushText("-warp");
+  Tab();  // refused
+  m.PushText("2342");
+  Tab();
+  const ConfigRecord saved = SaveAfterScript();
+  EXPECT_EQ(saved.ModemInit, "AT&F >x");
+  EXPECT_EQ(saved.DialPrefix, "9,");
+  EXPECT_EQ(saved.NetSocket, "2342");
+  ASSERT_EQ(m.Tones().size(), 2u);
+  EXPECT_NE(m.ScreenAtTone(0).find("can not hold blanks, quotes, <, > or |!"), std::string::npos);
+  EXPECT_NE(m.ScreenAtTone(1).find("can not begin with - or @!"), std::string::npos);
+}
+
 TEST_F(Configure, BarsStopAtTheirEnds) {
   const struct {
     const char* what;

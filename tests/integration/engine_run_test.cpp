@@ -86,6 +86,22 @@ TEST_F(EngineTest, JustPlayRunsThePortWithHostPaths) {
   EXPECT_EQ(m.PendingInput(), 0u) << "a run that worked: nothing to report";
 }
 
+// DOOM 2 on a CD-ROM drive (here -USE_CD) keeps its saved games in C:\DOOMDATA: the port saves
+// and loads where Load Game lists them.
+TEST_F(EngineTest, SavedGamesOnCdAreThoseLoadGameLists) {
+  shell::ForceDoom2CD = true;
+  MakeFile("C:\\DOOMDATA\\DOOMSAV3.DSG", "on the CD's save place  and the rest");
+  MakeFile("C:\\DOOM2\\DOOMSAV5.DSG", "in the game's directory  and the rest");
+  players::CurrentPlayer.LoadGame = true;
+  m.PushKey(13, 28);  // Load Game: the one save listed
+  launch::PlayGame();
+  const std::string args = Args("crispy-doom");
+  EXPECT_NE(args.find("\n-savedir\n" + Host("DOOMDATA") + "\n"), std::string::npos) << args;
+  EXPECT_NE(Response("crispy-doom").find("-loadgame 3"), std::string::npos) << Response("crispy-doom");
+  EXPECT_NE(args.find("\n-cdrom\n"), std::string::npos) << "the tail as DOOM 2 gets it";
+  shell::ForceDoom2CD = false;
+}
+
 TEST_F(EngineTest, DriversBecomeThePortsNetGame) {
   config::ConfigRec.UartBase = 0x2F8;
   launch::AnswerGame();
@@ -120,8 +136,14 @@ TEST_F(EngineTest, APortWithoutTheNetGameIsReported) {
   EXPECT_TRUE(fs::exists(dir / "otherport.args"));
 }
 
+// The report says which command is missing: the program's name alone would not tell.
 TEST_F(EngineTest, AMissingPortIsAProgramNotFound) {
   EXPECT_EQ(launch::ExecProgram("GONE.EXE", "", 0, launch::swap::NeedAll, true, shell::SwapFilePath), 0x0200);
+  EXPECT_EQ(launch::FailureText, "Could not find the command /nonexistent/port.");
+  m.PushKey(' ');
+  m.PushKey(' ');
+  launch::RunErrorReport("GONE.EXE", 0x0200);
+  EXPECT_EQ(Text(3), "Probable cause :  Could not find the command /nonexistent/port.");
 }
 
 // What a failing port said reaches the user: once the main screen is back, a message box with

@@ -2,6 +2,7 @@
 // with which arguments, the banner, the run error report, and the screen put back afterwards.
 #include "integration/launch_support.h"
 #include "launch/dos_shell.h"
+#include "launch/exec_program.h"
 #include "launch/launch_run.h"
 #include "launch/multiplayer.h"
 #include "launch/play.h"
@@ -78,6 +79,31 @@ TEST_F(RunTest, AMissingGameDirectoryIsReported) {
   EXPECT_EQ(m.PendingInput(), 0u);
   EXPECT_EQ(CurrentDir(), "C:\\QX");
   EXPECT_TRUE(Changed(before, Memory()).empty());
+}
+
+// A utility whose directory is gone, or a damaged configuration's empty game directory at
+// Answer: the run error report, not the end of QX.
+TEST_F(RunTest, AMissingDirectoryNeverEndsQx) {
+  const std::tuple<const char*, std::function<void()>, std::string> cases[] = {
+      {"a stale utility", [] { launch::RunProgramAt("C:\\GONE\\TOOL.EXE", "-x"); }, "TOOL.EXE"},
+
+      {"an empty DOOM 2 directory at Answer",
+       [] {
+         config::ConfigRec.DoomDir.clear();
+         players::CurrentPlayer.Game = 1;
+         launch::AnswerGame();
+       },
+       "SERSETUP.EXE"},
+  };
+  for (const auto& [what, run, program] : cases) {
+    SCOPED_TRACE(what);
+    m.PushKey('a');  // dropped by the report
+    EXPECT_THROW(run(), platform::sim::OutOfInput);  // the report waits for its key
+    EXPECT_EQ(Text(1), "QX Error!  Could not execute \"" + program + "\"");
+    EXPECT_EQ(Text(3), "Probable cause :  DOS Error :03");
+    EXPECT_TRUE(m.execCalls.empty());
+    EXPECT_EQ(CurrentDir(), "C:\\QX");
+  }
 }
 
 TEST_F(RunTest, ErrorReportCauses) {
@@ -231,6 +257,101 @@ TEST_F(RunTest, DiallingStopsWithoutALaunch) {
   launch::DialGame();
   m.PushKey(27, 1);  // Network Setup: Cancel
   launch::NetworkGame();
+  EXPECT_TRUE(m.execCalls.empty());
+  EXPECT_FALSE(ResponseFileExists());
+  EXPECT_EQ(m.PendingInput(), 0u);
+}
+
+// Values that become one word of a driver's or the game's command line, stored before their
+// fields refused such values (or a listed demo named like a switch): reported, nothing runs,
+// nothing is written.
+TEST_F(RunTest, ValuesThatWouldChangeTheCommandAreReported) {
+  auto& c = config::ConfigRec;
+  MakeFile("C:\\DOOM2\\SERSETUP.EXE");
+  MakeFile("C:\\DOOM2\\IPXSETUP.EXE");
+  MakeFile("C:\\DOOM2\\DOOM2.EXE");
+  MakeFile("C:\\DOOM2\\-RESPAWN.LMP");
+  MakeFile("C:\\QX\\QX.PDB", "the players");
+  auto report = [&] {
+    m.PushKey('a');  // typed ahead: dropped by the report
+    m.PushKey(' ');
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"a stored Data #",
+       [&] {
+         players::CurrentKey.DataPhone = ">C:\\QX\\QX.PDB";
+         report();
+         launch::DialGame();
+       },
+       "The number to dial \">C:\\QX\\QX.PDB\" would change the command line."},
+      {"a dial prefix that makes the number a switch",
+       [&] {
+         c.DialPrefix = "-warp";
+         report();
+         launch::DialGame();
+       },
+       "The number to dial \"-warp555-1234\" would change the command line."},
+      {"a socket with a redirection",
+       [&] {
+         c.NetSocket = "0 >C:\\QX\\QX.PDB";
+         m.PushKey(13, 28);  // Two Players
+         report();
+         launch::NetworkGame();
+       },
+       "The network socket \"0 >C:\\QX\\QX.PDB\" would change the command line."},
+      {"a listed demo named like a switch",
+       [&] {
+         players::CurrentPlayer.ReplayDemo = true;
+         m.PushKey(9, 15);   // the listed name stays as it is: on to OK
+         m.PushKey(13, 28);  // OK
+         report();
+         launch::PlayGame();
+       },
+       "The demo name \"-RESPAWN\" would change the command line."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    config::SetDefaults();
+    c.DoomDir = "C:\\DOOM";
+    c.Doom2Dir = "C:\\DOOM2";
+    c.NoFade = true;
+    players::CurrentIndex = 2;
+    players::CurrentKey.DataPhone = "555-1234";
+    players::CurrentPlayer.ReplayDemo = false;
+    m.execCalls.clear();
+    const auto before = Memory();
+    k.run();
+    EXPECT_TRUE(m.execCalls.empty());
+    EXPECT_FALSE(ResponseFileExists());
+    EXPECT_EQ(launch::FailureText, k.cause);
+    EXPECT_EQ(m.PendingInput(), 0u) << "the report waited for its key";
+    EXPECT_TRUE(Changed(before, Memory()).empty()) << "the screen came back";
+    EXPECT_EQ(CurrentDir(), "C:\\QX");
+  }
+  EXPECT_EQ(fixture::ReadDosFile("C:\\QX\\QX.PDB"), fixture::Bytes({'t', 'h', 'e', ' ', 'p', 'l', 'a', 'y', 'e', 'r', 's'}));
+  // What the report shows.
+  c.NetSocket = "x|y";
+  m.PushKey(13, 28);
+  EXPECT_THROW(launch::NetworkGame(), platform::sim::OutOfInput);
+  EXPECT_EQ(Text(1), "QX Error!  Could not execute \"IPXSETUP.EXE\"");
+  EXPECT_EQ(Text(3), "Probable cause :  The network socket \"x|y\" would change the command line.");
+}
+
+TEST_F(RunTest, ManualDialRefusesANumberThatWouldNotStayOneWord) {
+  MakeFile("C:\\QX\\QX.PDB", "the players");
+  players::CurrentIndex = 2;
+  players::CurrentKey.DataPhone.clear();
+  m.PushText(">C:\\QX\\QX.PDB");
+  m.PushKey(13, 28);  // refused: the message
+  m.PushKey(27, 1);   // the number stays empty: "Oh, forget it!"
+  launch::DialGame();
+  EXPECT_NE(m.ScreenAtTone(0).find("Sorry, but the value you entered can not hold blanks, quotes, <, > or |!"),
+            std::string::npos);
   EXPECT_TRUE(m.execCalls.empty());
   EXPECT_FALSE(ResponseFileExists());
   EXPECT_EQ(m.PendingInput(), 0u);

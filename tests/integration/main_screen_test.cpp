@@ -131,6 +131,19 @@ TEST_F(MainScreenTest, PersonalInformationAndRating) {
   EXPECT_EQ(State().FocusItem, item::Rating);
 }
 
+// The Data # is dialled as one word of the serial driver's command line.
+TEST_F(MainScreenTest, TheDataNumberStaysOneWord) {
+  m.PushKey(9, 15);  // Handle → Data #
+  m.PushText(">C:\\QX\\QX.PDB");
+  m.PushKey(9, 15);  // refused: the message, and the field again
+  m.PushText("555-9");
+  m.PushKey(9, 15);
+  Run();
+  EXPECT_EQ(players::CurrentKey.DataPhone, "555-9");
+  ASSERT_EQ(m.Tones().size(), 1u);
+  EXPECT_NE(m.ScreenAtTone(0).find("can not hold blanks, quotes, <, > or |!"), std::string::npos);
+}
+
 TEST_F(MainScreenTest, SwitchGameToDoom) {
   struct Case {
     const char* what;

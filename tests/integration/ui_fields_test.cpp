@@ -226,6 +226,52 @@ TEST_F(Fields, RangeMessageRowsAndTexts) {
   }
 }
 
+// A value that becomes one word of a command line: anything that would split it, redirect or
+// pipe, or turn it into a switch or a response file is refused with the field's message.
+TEST_F(Fields, WordFieldsRefuseWhatWouldNotStayOneWord) {
+  const std::string breaks = "Sorry, but the value you entered can not hold blanks, quotes, <, > or |!";
+  const std::string lead = "Sorry, but the value you entered can not begin with - or @!";
+  const std::pair<std::string, std::string> cases[] = {
+      {">C:\\QX\\QX.PDB", breaks}, {"<in", breaks},    {"a|b", breaks},
+      {"x -respawn", breaks},      {"a\"b", breaks},     {"-respawn", lead},
+      {"@C:\\EVIL.LST", lead},     {"9,555-1234", ""},  {"host:2342", ""},
+      {"C:\\DOOM2\\DEMO1", ""},
+  };
+  for (const auto& [typed, message] : cases) {
+    SCOPED_TRACE(typed);
+    m.video().SetMode(3);
+    const size_t tones = m.Tones().size();
+    std::string value = "OLD";
+    m.PushText(typed);
+    m.PushKey(13, 28);
+    m.PushText("NEW");  // after a refusal: typed again
+    m.PushKey(13, 28);
+    EXPECT_EQ(ui::EditWordField(value, 30, 5, 10, 40), ui::key::Enter);
+    EXPECT_EQ(value, message.empty() ? typed : "NEW");
+    if (message.empty()) {
+      EXPECT_EQ(m.Tones().size(), tones);
+      EXPECT_EQ(m.PendingInput(), 4u);
+      while (m.PendingInput() > 0) platform::keyboard().ReadKey();
+    } else {
+      ASSERT_EQ(m.Tones().size(), tones + 1);
+      EXPECT_NE(m.ScreenAtTone(tones).find(message), std::string::npos) << m.ScreenAtTone(tones);
+    }
+    EXPECT_EQ(ui::WindowCount, 0);
+  }
+  // Esc after a refused value keeps the old one, and shows it again.
+  std::string value = "555-0199";
+  m.PushText(">x");
+  m.PushKey(27, 1);
+  EXPECT_EQ(ui::EditWordField(value, 23, 5, 10, 40), ui::key::Esc);
+  EXPECT_EQ(value, "555-0199");
+  EXPECT_EQ(Cells(10, 5, 9), "555-0199 ");
+  // A value stored earlier is not typed here: it leaves the field as it is (the launch refuses it).
+  value = "-RESPAWN.LMP";
+  m.PushKey(9, 15);
+  EXPECT_EQ(ui::EditWordField(value, 23, 5, 10, 40), ui::key::Tab);
+  EXPECT_EQ(value, "-RESPAWN.LMP");
+}
+
 // A negative minimum can be wider than the maximum: the seed's -32767..32767 takes six characters.
 TEST_F(Fields, NumberFieldsHoldTheWiderOfTheirLimits) {
   int16_t seed = 0;

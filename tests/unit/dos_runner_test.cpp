@@ -97,8 +97,10 @@ TEST(DosRunner, TailGoesOnOneBatchLineAsItStands) {
     ASSERT_EQ(platform::host::MakeDosBoxFiles(run, files), 0);
     EXPECT_EQ(Lines(files.batch)[4], line + "\r");
   }
-  // What DOSBox's shell would take as redirection, a pipe or a new line is refused.
-  const std::string refused[] = {" a > b", " <in", " a | exit", " \"x\" >y", " a\r\nexit", " a\nb", std::string(" a\0b", 4), " \x1a"};
+  // What DOSBox's shell would take as redirection, a pipe or a new line is refused, and so is a
+  // quote left open, which would hide the rest from that test.
+  const std::string refused[] = {" a > b", " <in",         " a | exit", " \"x\" >y",   " a\r\nexit", " a\nb",
+                                 std::string(" a\0b", 4), " \x1a",    " \"x >C:\\OUT.TXT", " \"a\" \"b c"};
   for (const std::string& tail : refused) {
     SCOPED_TRACE(tail);
     DosRun run = SampleRun();

@@ -95,6 +95,39 @@ TEST_F(EngineBridge, RecordedDemoIsTheFileQxFinds) {
   EXPECT_EQ(out.lines[0], "-playdemo " + Host("c/DOOM2/NEWDEMO.lmp"));
 }
 
+// Host names reach the port's response file as one word or not at all: blanks are quoted, a
+// quote or a line break (which the port's reader would take as the end of the word) refuses
+// the run.
+TEST_F(EngineBridge, HostNamesStayOneWordOrAreRefused) {
+  const std::pair<std::string, bool> cases[] = {
+      {"my demo.lmp", true},
+      {"tab\there.lmp", true},
+      {"it's;$(x)`y`&%.lmp", true},
+      {"x\" -warp 9 -file EVIL.WAD \".lmp", false},
+      {"cr\rlf.lmp", false},
+      {"new\nline.lmp", false},
+      {"v\vtab.lmp", false},
+      {"form\ffeed.lmp", false},
+  };
+  for (const auto& [name, passes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string host = Host("c/DOOM2/" + name);
+    std::ofstream(host) << "demo";
+    std::string dos = dos_->DosPathOf(host);
+    ASSERT_FALSE(dos.empty());
+    const std::string stem = dos.substr(dos.rfind('\\') + 1, dos.rfind('.') - dos.rfind('\\') - 1);
+    const host::EngineArgs out = host::TranslateResponse({"-playdemo " + stem + " -fast"}, host::DosResolver(*dos_));
+    if (passes) {
+      EXPECT_EQ(out.refused, "");
+      const bool blank = name.find_first_of(" \t") != std::string::npos;
+      EXPECT_EQ(out.lines[0], "-playdemo " + (blank ? "\"" + host + "\"" : host) + " -fast");
+    } else {
+      EXPECT_EQ(out.refused, host);
+    }
+    fs::remove(host);
+  }
+}
+
 TEST(EngineNet, DriverSwitchesBecomeThePortsNetGame) {
   using V = std::vector<std::string>;
   struct Case {

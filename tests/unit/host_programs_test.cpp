@@ -1,5 +1,8 @@
 // qx.conf's [programs] section and the command tail as argument words.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/host/child.h"
 #include "platform/host/host_machine.h"
@@ -40,4 +43,20 @@ TEST(HostPrograms, TailSplitsAtBlanksAndDoubleQuotesGroup) {
       {"\"open quote", {"open quote"}},
   };
   for (const auto& [tail, words] : cases) EXPECT_EQ(platform::host::SplitTail(tail), words) << tail;
+}
+
+// An engine named without a path, as the guide writes it, is found where Debian installs games
+// even when the PATH lacks that directory.
+TEST(HostPrograms, CommandsAreAlsoFoundWhereGamesAreInstalled) {
+  std::string game;
+  for (const char* path : {"/usr/games/chocolate-doom", "/usr/local/games/chocolate-doom"})
+    if (access(path, X_OK) == 0 && game.empty()) game = path;
+  if (game.empty()) GTEST_SKIP() << "chocolate-doom is not installed";
+  const char* saved = std::getenv("PATH");
+  const std::string path = saved != nullptr ? saved : "";
+  setenv("PATH", "/nonexistent:/bin", 1);
+  EXPECT_EQ(platform::host::FindHostCommand("chocolate-doom"), game);
+  EXPECT_EQ(platform::host::FindHostCommand("sh"), "/bin/sh") << "the PATH comes first";
+  EXPECT_EQ(platform::host::FindHostCommand("no-such-port-here"), "");
+  setenv("PATH", path.c_str(), 1);
 }

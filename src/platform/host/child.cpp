@@ -122,9 +122,10 @@ std::string FindHostCommand(const std::string& name) {
   auto runnable = [](const std::string& p) { return IsRegularFile(p) && access(p.c_str(), X_OK) == 0; };
   if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
   const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  for (;;) {
+  // Then where Debian installs games, which a user's PATH may lack.
+  const std::string dirs = std::string(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin") +
+                           ":/usr/games:/usr/local/games";
+  for (size_t start = 0;;) {
     size_t end = dirs.find(':', start);
     std::string dir = dirs.substr(start, end - start);
     std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
@@ -198,6 +199,12 @@ ProgramKind ChildRunner::MappingOf(const std::string& program) {
 std::string ChildRunner::FailureText() { return failure_; }
 ProgramWords ChildRunner::LastWords() { return words_; }
 
+std::string ChildRunner::HostCommand(const std::string& name) {
+  std::string found = FindHostCommand(name);
+  if (found.empty()) failure_ = "Could not find the command " + name + ".";
+  return found;
+}
+
 int ChildRunner::Run(const std::string& program, const std::string& tail, const Redirection& redirect,
                      uint16_t& result) {
   result = 0;
@@ -209,7 +216,7 @@ int ChildRunner::Run(const std::string& program, const std::string& tail, const 
     if (m->kind != "host") return doserr::BadFormat;
     std::vector<std::string> args = SplitTail(m->command);
     if (args.empty()) return doserr::BadFormat;
-    args[0] = FindHostCommand(args[0]);
+    args[0] = HostCommand(args[0]);
     if (args[0].empty()) return ProgramMissing;
     for (std::string& word : SplitTail(tail)) args.push_back(std::move(word));
     return Spawn(args, redirect, result);
@@ -254,7 +261,7 @@ int ChildRunner::RunDos(const std::string& dosPath, const std::string& tail, con
                         uint16_t& result) {
   if (!dosRunner_) return doserr::BadFormat;  // a DOS program, and no runner for it
   if (!IsRegularFile(dos_.HostPath(dosPath))) return ProgramMissing;
-  const std::string runner = dosRunner_->command().empty() ? "" : FindHostCommand(dosRunner_->command().front());
+  const std::string runner = dosRunner_->command().empty() ? "" : HostCommand(dosRunner_->command().front());
   if (runner.empty()) return ProgramMissing;
   auto spawn = [this](const std::vector<std::string>& args, uint16_t& status) { return Spawn(args, {}, status); };
   return dosRunner_->Run(dos_, runner, dosPath, tail, redirect, spawn, result);

@@ -29,8 +29,8 @@ ProgramMap ParseProgramMap(const std::string& program, const std::string& value)
 // dropped, nothing else is special.
 std::vector<std::string> SplitTail(const std::string& tail);
 
-// A host command as execvp would find it (on the host PATH unless it holds a "/"), without
-// running anything; empty when there is none.
+// A host command as execvp would find it (on the host PATH unless it holds a "/"; then in
+// /usr/games and /usr/local/games), without running anything; empty when there is none.
 std::string FindHostCommand(const std::string& name);
 
 // The exit status of a child as DOS reports it: termination type in the high byte (1 for
@@ -56,11 +56,15 @@ class ChildRunner : public Exec {
   int RunFile(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
   int RunDos(const std::string& dosPath, const std::string& tail, const Redirection& redirect, uint16_t& result);
   const ProgramMap* MapOf(const std::string& program);
+  // FindHostCommand; when the command is not installed, the failure text names it.
+  std::string HostCommand(const std::string& name);
   // A DOOM source port in the place of the DOS game (engine_run.cpp).
   int RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail,
                 const Redirection& redirect, uint16_t& result);
   int RunNetGame(std::vector<std::string> args, const NetGame& game, const Redirection& redirect,
                  uint16_t& result);
+  // A host file name that the port's response file cannot hold as one word: nothing runs.
+  int Refuse(const std::string& hostName);
   // A run of the port with its output in its log; `said`, when given, gets the end of its
   // error output.
   int SpawnPort(const std::vector<std::string>& args, const Redirection& redirect, uint16_t& result,

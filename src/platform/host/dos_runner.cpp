@@ -45,14 +45,15 @@ bool PlainDosPath(const std::string& path) {
 }
 
 // DOSBox's shell takes <, > and | outside double quotes as redirection and a pipe, and drops
-// control characters: such a tail cannot reach the program as it stands.
+// control characters: such a tail cannot reach the program as it stands. A quote left open
+// would leave the rest of the line to DOSBox's own reading of it.
 bool PlainTail(const std::string& tail) {
   bool quoted = false;
   for (char c : tail) {
     if (c == '"') quoted = !quoted;
     else if (!quoted && (c == '<' || c == '>' || c == '|')) return false;
   }
-  return !HasControl(tail, true);
+  return !quoted && !HasControl(tail, true);
 }
 
 std::string MountLine(char letter, const std::string& host, bool cdrom) {

@@ -20,7 +20,10 @@ std::string Lower(std::string s) {
 bool IsSwitch(const std::string& word) { return !word.empty() && (word[0] == '-' || word[0] == '@'); }
 
 // The port reads its response file as DOS DOOM does, with double quotes around a word that
-// holds blanks.
+// holds blanks. A quote or a line break (CR, LF, VT, FF) in a word cannot be written so that
+// the port reads one word.
+bool Writable(const std::string& word) { return word.find_first_of("\"\r\n\v\f") == std::string::npos; }
+
 std::string Quoted(const std::string& word) {
   return word.find_first_of(" \t") == std::string::npos ? word : "\"" + word + "\"";
 }
@@ -91,7 +94,10 @@ EngineArgs TranslateResponse(const std::vector<std::string>& dosLines, const Hos
   EngineArgs out;
   for (const std::string& line : dosLines) {
     std::string text;
-    for (const std::string& w : TranslateWords(SplitTail(line), resolve, out)) text += (text.empty() ? "" : " ") + Quoted(w);
+    for (const std::string& w : TranslateWords(SplitTail(line), resolve, out)) {
+      if (!Writable(w) && out.refused.empty()) out.refused = w;
+      text += (text.empty() ? "" : " ") + Quoted(w);
+    }
     out.lines.push_back(text);
   }
   return out;

@@ -29,6 +29,9 @@ struct EngineArgs {
   // An existing demo to be recorded over whose host name does not end in ".lmp": renamed to
   // the name the port writes (same file for DOS), so that no second file appears beside it.
   std::vector<std::pair<std::string, std::string>> renames;
+  // The first host name that the port's reader would not take as one word (one holding a
+  // double quote or a line break): the port must not run with it.
+  std::string refused;
 };
 
 // Each line's words: the paths after -config and -file become host paths, the demo names of

@@ -14,6 +14,8 @@ namespace {
 
 // The port's copy of a response file, beside it.
 constexpr const char* PortResponse = "QXPORT.LST";
+// DOOM 2 run from a CD-ROM (-cdrom) keeps its saved games here, where Load Game lists them.
+constexpr const char* CdSaveDir = "C:\\DOOMDATA";
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -63,6 +65,13 @@ int SaveText(Dos& dos, const std::string& path, const std::string& text) {
   return e != doserr::None ? e : f;
 }
 
+// A host file name as the run error report can show it.
+std::string Shown(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < ' ') c = '?';
+  return name;
+}
+
 // The demos to be recorded over get the name the port writes; a name already taken stays.
 void RenameDemos(const EngineArgs& translated) {
   struct stat st{};
@@ -76,17 +85,19 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
                            const Redirection& redirect, uint16_t& result) {
   std::vector<std::string> args = SplitTail(map.command);
   if (args.empty()) return doserr::BadFormat;
-  args[0] = FindHostCommand(args[0]);
+  args[0] = HostCommand(args[0]);
   if (args[0].empty()) return ProgramMissing;
 
   std::string dir;
   if (int e = dos_.CurrentDir(dos_.CurrentDrive(), dir)) return e;
   const std::string name = Upper(program.substr(program.find_last_of("\\:") + 1));
   const std::string iwad = dos_.HostPath(JoinDos(dir, name.substr(0, name.find('.')) + ".WAD"));
-  args.insert(args.end(), {"-iwad", iwad, "-savedir", dos_.HostPath(dir)});
+  std::vector<std::string> words = SplitTail(tail);
+  bool cdrom = false;
+  for (const std::string& word : words) cdrom = cdrom || Upper(word) == "-CDROM";
+  args.insert(args.end(), {"-iwad", iwad, "-savedir", dos_.HostPath(cdrom ? CdSaveDir : dir)});
 
   const HostResolver resolve = DosResolver(dos_);
-  std::vector<std::string> words = SplitTail(tail);
   const NetGame net = TakeDriverSwitches(words);
   EngineArgs translated;
   for (std::string& word : words) {
@@ -95,6 +106,7 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
     std::string text;
     if (int e = ReadText(dos_, response, text)) return e;
     const EngineArgs lines = TranslateResponse(LinesOf(text), resolve);
+    if (!lines.refused.empty()) return Refuse(lines.refused);
     translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
     std::string hostText;
     for (const std::string& line : lines.lines) hostText += line + "\r\n";
@@ -112,6 +124,11 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
   log_ = StartPortLog(dos_, program);
   if (net.role == NetGame::None) return SpawnPort(args, redirect, result);
   return RunNetGame(std::move(args), net, redirect, result);
+}
+
+int ChildRunner::Refuse(const std::string& hostName) {
+  failure_ = "The port cannot take the file \"" + Shown(hostName) + "\" as one word.";
+  return doserr::InvalidFunction;
 }
 
 // "Network": a short search joins a game on the local network; when the port finds none, this
