@@ -1,6 +1,7 @@
 #include "config/file_picker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "config/message_box.h"
@@ -43,10 +44,18 @@ struct Picker {
   std::string result;
 };
 
-// "C:\DOOM\*.EXE" gives "C:\DOOM"; a mask without a directory gives "".
+// "C:\DOOM\*.EXE" gives "C:\DOOM". A mask without a directory ("*.DCS", "D:*.DCS") is searched
+// in the current directory of its drive, so that directory is the one its files are in.
 std::string DirectoryOf(const std::string& mask) {
   const size_t cut = mask.find_last_of('\\');
-  return cut == std::string::npos ? std::string() : mask.substr(0, cut);
+  if (cut != std::string::npos) return mask.substr(0, cut);
+  auto& dos = platform::dos();
+  const bool drive = mask.size() >= 2 && mask[1] == ':';
+  std::string dir;
+  if (dos.CurrentDir(drive ? std::toupper(static_cast<unsigned char>(mask[0])) - 'A' : dos.CurrentDrive(), dir) != 0)
+    return drive ? mask.substr(0, 2) : std::string();
+  if (dir.size() == 3 && dir[2] == '\\') dir.pop_back();  // a drive root, as the picker keeps it
+  return dir;
 }
 
 std::string MaskFor(const std::string& dir, const std::string& ext) { return dir + "\\*." + ext; }

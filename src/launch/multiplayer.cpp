@@ -4,6 +4,7 @@
 #include "config/message_box.h"
 #include "launch/build_launch.h"
 #include "launch/launch_run.h"
+#include "platform/machine.h"
 #include "players/player_files.h"
 #include "screens/manual_dial.h"
 #include "screens/network_setup.h"
@@ -39,6 +40,14 @@ std::string NetworkSwitches(int players) {
   std::string s = " -nodes " + std::to_string(players);
   if (!c.NetSocket.empty()) s += " -port " + c.NetSocket;
   return s;
+}
+
+// A game whose engine has no net game says so before anything else happens.
+bool NoNetGame() {
+  const std::string program = platform::dos().FullPath(ui::JoinPath(GameDir(), GameProgram()));
+  const std::string why = platform::Current().exec().NoNetGame(program);
+  if (!why.empty()) config::MessageBox(why);
+  return !why.empty();
 }
 
 // BuildLaunch and, unless it was abandoned, the serial driver's run.
@@ -148,6 +157,7 @@ void DialGame() {
     config::MessageBox("Duh:  You can't call the default player.  Reality Check!");
     return;
   }
+  if (NoNetGame()) return;
   std::string number = players::CurrentKey.DataPhone;
   if (number.empty()) number = ManualDialDialog();
   if (number.empty()) return;
@@ -157,10 +167,15 @@ void DialGame() {
   SerialGame(" -dial " + number);
 }
 
-void AnswerGame() { SerialGame(" -answer"); }
-void NullModemGame() { SerialGame(" -null"); }
+void AnswerGame() {
+  if (!NoNetGame()) SerialGame(" -answer");
+}
+void NullModemGame() {
+  if (!NoNetGame()) SerialGame(" -null");
+}
 
 void NetworkGame() {
+  if (NoNetGame()) return;
   int choice = NetworkSetupDialog();
   if (choice == NetCancel) return;
   const config::ConfigRecord& c = config::ConfigRec;

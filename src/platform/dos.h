@@ -135,6 +135,13 @@ class Dos {
 
   // The host file behind a DOS path, for the program runner only; empty when it has none.
   virtual std::string HostPath(const std::string& path) = 0;
+
+  // The DOS path of the file beside an existing file whose host name is that file's with the
+  // extension `ext` (compared without case; the stem in its own case first, then byte order);
+  // empty when there is none.
+  // A long name's alias keeps neither its stem nor its companion's: "freedoom1.wad" is
+  // FRE~0A60.WAD, its "freedoom1.txt" FRE~BEEB.TXT.
+  virtual std::string Companion(const std::string& path, const std::string& ext) = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,13 @@ inline constexpr int ProgramMissing = -1;
 // File: run as the file found. Host: a host command in its place. Engine: a DOOM source
 // port that needs no program file. Dos: the DOS program file through the DOS runner.
 enum class ProgramKind { File, Host, Engine, Dos };
+
+// The engines that can play a game program, as the game button's list shows them.
+struct EngineChoice {
+  std::vector<std::string> names;  // in QX's order of preference
+  int inUse = -1;                  // the one the program runs with; -1: none of them
+  std::string setBy;               // the qx.conf [programs] key that decides, when the user wrote one
+};
 
 // What a program whose output the machine keeps in a log (a source port) said when it ended
 // with a failure status or by a signal, in code page 437. Empty `log`: nothing to tell.
@@ -43,6 +51,16 @@ class Exec {
   virtual ProgramKind MappingOf(const std::string& program) { (void)program; return ProgramKind::File; }
   // Why the last Run failed, when the machine can say more than its DOS error; else empty.
   virtual std::string FailureText() { return ""; }
+  // The engines this machine has for a game program (a fully qualified DOS path).
+  virtual EngineChoice EnginesOf(const std::string& program) { (void)program; return {}; }
+  // The program runs with the engine of that name from now on, also at later starts: an empty
+  // text, or why the choice cannot be kept.
+  virtual std::string ChooseEngine(const std::string& program, const std::string& name) {
+    (void)program, (void)name;
+    return "no engines here";
+  }
+  // Why the game program can play no net game (its engine has none); empty when it can.
+  virtual std::string NoNetGame(const std::string& program) { (void)program; return ""; }
   // What the program of the last Run said before it failed, when the machine logged it.
   virtual ProgramWords LastWords() { return {}; }
 };

@@ -17,6 +17,8 @@ class Keyboard {
  public:
   virtual ~Keyboard() = default;
   virtual bool KeyPressed() = 0;  // a key is waiting (never blocks)
+  // A key is in the buffer already: no look at new input, so no mouse event comes through.
+  virtual bool KeyWaiting() = 0;
   virtual Key ReadKey() = 0;      // waits for a key
   virtual void StuffKey(Key key) = 0;  // place a keystroke in the keyboard buffer
   // Wait until a key or mouse event arrives or the time runs out; true when one arrived.

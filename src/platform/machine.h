@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/cdrom.h"
 #include "platform/dos.h"
@@ -29,6 +30,9 @@ class Machine {
   // End the program with the exit code, leaving the terminal as it was found; a report (the
   // run time's error line) then follows on a line of its own, below what the screen left.
   [[noreturn]] virtual void Terminate(int code, const std::string& report) = 0;
+  // What the machine's own set-up has to say on the console at start-up (a shipped file it
+  // could not copy into the program's directory), handed out once.
+  virtual std::vector<std::string> TakeStartupNotes() { return {}; }
 };
 
 void Install(Machine* machine);

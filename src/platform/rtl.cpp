@@ -1,5 +1,8 @@
 #include "platform/rtl.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/machine.h"
 
 namespace rtl {
@@ -173,6 +176,40 @@ int Erase(const std::string& name) { return Check(dos().Delete(name), name); }
 
 int Rename(const std::string& from, const std::string& to) { return Check(dos().Rename(from, to), from); }
 
+namespace {
+
+// Text goes through a buffer of this size whatever the file's size: a line is read piece by
+// piece, written text leaves in pieces.
+constexpr size_t kTextChunk = 64 * 1024;
+
+// The next piece of an input file, once the buffer is used up; false at its end (or after a
+// failed read, which is reported like any other).
+bool Fill(TextFile& f) {
+  if (f.handle < 0 || f.output) return false;
+  if (f.pos < f.buffer.size()) return true;
+  if (f.atEnd) return false;
+  f.buffer.resize(kTextChunk);
+  f.pos = 0;
+  uint32_t got = 0;
+  const int e = dos().Read(f.handle, f.buffer.data(), uint32_t(kTextChunk), got);
+  f.buffer.resize(e == 0 ? got : 0);
+  if (f.buffer.empty()) f.atEnd = true;
+  if (e != 0) Fail(e, f.name);
+  return !f.buffer.empty();
+}
+
+// What was written so far goes to the file.
+int Flush(TextFile& f) {
+  if (f.buffer.empty()) return 0;
+  uint32_t done = 0;
+  int e = dos().Write(f.handle, f.buffer.data(), uint32_t(f.buffer.size()), done);
+  if (e == 0 && done < f.buffer.size()) e = DiskWriteError;
+  f.buffer.clear();
+  return e;
+}
+
+}  // namespace
+
 int Reset(TextFile& f, const std::string& name) {
   if (f.handle >= 0) Close(f);
   f = TextFile{};
@@ -182,13 +219,7 @@ int Reset(TextFile& f, const std::string& name) {
     f.handle = -1;
     return Fail(e, name);
   }
-  uint32_t size = 0;
-  e = dos().FileSize(f.handle, size);
-  f.buffer.resize(size);
-  uint32_t got = 0;
-  if (e == 0 && size > 0) e = dos().Read(f.handle, f.buffer.data(), size, got);
-  f.buffer.resize(got);
-  return Check(e, name);
+  return 0;
 }
 
 int Rewrite(TextFile& f, const std::string& name) {
@@ -204,20 +235,27 @@ int Rewrite(TextFile& f, const std::string& name) {
   return 0;
 }
 
-bool Eof(TextFile& f) { return f.pos >= f.buffer.size() || f.buffer[f.pos] == kCtrlZ; }
+bool Eof(TextFile& f) { return !Fill(f) || f.buffer[f.pos] == kCtrlZ; }
 
 int ReadLn(TextFile& f, std::string& line) {
   line.clear();
   if (f.handle < 0) return Fail(FileNotOpen, f.name);
   if (f.output) return Fail(FileNotOpenForInput, f.name);
   while (!Eof(f)) {
-    uint8_t c = f.buffer[f.pos++];
-    if (c == '\n') break;
-    if (c == '\r') {
-      if (f.pos < f.buffer.size() && f.buffer[f.pos] == '\n') ++f.pos;
-      break;
-    }
-    if (line.size() < kLineMax) line.push_back(char(c));
+    // The line's end in this piece: CR, LF or the end-of-file mark, whichever comes first.
+    const uint8_t* from = f.buffer.data() + f.pos;
+    const size_t left = f.buffer.size() - f.pos;
+    size_t n = left;
+    for (const int mark : {int('\r'), int('\n'), int(kCtrlZ)})
+      if (const void* at = std::memchr(from, mark, n)) n = size_t(static_cast<const uint8_t*>(at) - from);
+    line.append(reinterpret_cast<const char*>(from), std::min(n, kLineMax - line.size()));
+    f.pos += n;
+    if (n == left) continue;
+    const uint8_t c = f.buffer[f.pos];
+    if (c == kCtrlZ) break;
+    ++f.pos;
+    if (c == '\r' && Fill(f) && f.buffer[f.pos] == '\n') ++f.pos;
+    break;
   }
   return 0;
 }
@@ -226,19 +264,14 @@ int Write(TextFile& f, const std::string& text) {
   if (f.handle < 0) return Fail(FileNotOpen, f.name);
   if (!f.output) return Fail(FileNotOpenForOutput, f.name);
   f.buffer.insert(f.buffer.end(), text.begin(), text.end());
-  return 0;
+  return f.buffer.size() < kTextChunk ? 0 : Check(Flush(f), f.name);
 }
 
 int WriteLn(TextFile& f, const std::string& line) { return Write(f, line + "\r\n"); }
 
 int Close(TextFile& f) {
   if (f.handle < 0) return Fail(FileNotOpen, f.name);
-  int e = 0;
-  if (f.output && !f.buffer.empty()) {
-    uint32_t done = 0;
-    e = dos().Write(f.handle, f.buffer.data(), uint32_t(f.buffer.size()), done);
-    if (e == 0 && done < f.buffer.size()) e = DiskWriteError;
-  }
+  const int e = f.output ? Flush(f) : 0;
   int c = dos().Close(f.handle);
   f.handle = -1;
   f.buffer.clear();

@@ -70,14 +70,15 @@ bool IsOpen(const File& f);
 int Erase(const std::string& name);
 int Rename(const std::string& from, const std::string& to);
 
-// Text files: lines end in CR LF; ReadLn keeps the first 255 characters of a line.
+// Text files: lines end in CR LF; ReadLn keeps the first 255 characters of a line. The text
+// passes through a buffer of 64 KB, so a file's size never sets the memory taken.
 struct TextFile {
   std::string name;
   int handle = -1;
   bool output = false;
-  std::vector<uint8_t> buffer;
+  std::vector<uint8_t> buffer;  // the piece being read, or what waits to be written
   size_t pos = 0;
-  bool atEnd = false;
+  bool atEnd = false;  // the file gave its last piece
 };
 
 int Reset(TextFile& f, const std::string& name);

@@ -145,6 +145,12 @@ bool RightClick(MainScreenState& s) {
       return true;
     }
   }
+  // The game buttons: their engine list.
+  for (int item : {s.PageLast + item::Doom, s.PageLast + item::Doom2}) {
+    if (!ui::ButtonClicked(*ButtonOf(s.PageLast, item))) continue;
+    s.FocusItem = item;
+    return true;
+  }
   return false;
 }
 

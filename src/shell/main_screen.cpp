@@ -8,6 +8,7 @@
 #include "config/configure.h"
 #include "config/message_box.h"
 #include "launch/dos_shell.h"
+#include "launch/engine_list.h"
 #include "launch/multiplayer.h"
 #include "launch/play.h"
 #include "players/player_files.h"
@@ -358,6 +359,8 @@ void RunAlternate(MainScreenState& s) {
   } else if (s.FocusItem == s.PageLast + item::Exit) {
     PressButton(s, s.FocusItem);
     launch::DosShell();
+  } else if (s.FocusItem == s.PageLast + item::Doom || s.FocusItem == s.PageLast + item::Doom2) {
+    launch::EngineList(s.FocusItem == s.PageLast + item::Doom ? 1 : 2);
   } else if (s.CurrentPage == 1 && s.FocusItem == 14) {
     TimerDialog(p.TimerMinutes);
   } else if (s.CurrentPage == 1 && s.FocusItem == 15) {

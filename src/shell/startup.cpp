@@ -184,6 +184,7 @@ void CheckPath() {
     ui::WriteLine("ok.");
   }
   Pause(kStepPause);
+  for (const std::string& note : platform::Current().TakeStartupNotes()) Step("_checkpath: " + note);
   ProgramDir = dir;
   SwapFilePath = ui::JoinPath(ProgramDir, "$QXSWAP$.$$$");
 }

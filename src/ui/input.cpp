@@ -92,9 +92,12 @@ bool EscPressed() {
   return keyboard.ReadKey().ch == 27;
 }
 
+// The pause lets mouse buttons go up; a key already in the buffer needs none, so typed-ahead
+// keys are taken at once. Looking for one lets no mouse event through: a press that came now
+// is the reader's, not cleared by the next ClearClicks.
 void ClearClicks() {
   LeftButton = RightButton = MiddleButton = 0;
-  platform::Delay(50);
+  if (!platform::keyboard().KeyWaiting()) platform::Delay(50);
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "config/message_box.h"
 #include "config/text_viewer.h"
 #include "platform/machine.h"
+#include "platform/rtl.h"
 #include "players/player_files.h"
 #include "screens/bad_wad.h"
 #include "screens/pwad_menu.h"
@@ -311,7 +312,13 @@ void SelectCursorFile(Menu& m) {
 void ViewWadDescription(const Menu& m) {
   std::string dir, name, ext;
   ui::SplitPath(m.dir + m.selection, dir, name, ext);
-  config::ViewTextFile(dir + name + ".TXT");
+  std::string description = dir + name + ".TXT";
+  // Mends the design: a long-named PWAD's alias is not its description's (FRE~0A60.WAD and
+  // FRE~BEEB.TXT), so the host file with its stem stands in; see docs/wad.md.
+  if (!rtl::Exists(description))
+    if (std::string beside = platform::dos().Companion(m.dir + m.selection, "TXT"); !beside.empty())
+      description = beside;
+  config::ViewTextFile(description);
 }
 
 // --- Input ---

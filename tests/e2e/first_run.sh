@@ -1,5 +1,5 @@
 # The real qx on a fresh home: the installation banner, a key, the Installation Menu; its
-# defaults refused while C:\DOOM holds no DOOM.WAD (an empty qx.conf: no Freedoom default);
+# defaults refused while C:\DOOM holds no DOOM.WAD (a C: of the user's: no Freedoom default);
 # with the games in place Alt-O passes and the first run writes QX.CFG, QXDOOM.CFG, QX.PDB,
 # QX.PKF and QX.EDB. Cancel on a second fresh home ends with exit code 1 and no QX.CFG.
 . "$(dirname "$0")/lib/tmux.sh"
@@ -19,8 +19,8 @@ size_of() { stat -c %s "$1" 2>/dev/null || echo missing; }
 
 HOME1=$(fresh_home one)
 C=$HOME1/data/qx/C
-# A qx.conf, even an empty one, keeps the Freedoom games of a fresh machine away.
-mkdir -p "$HOME1/config/qx" && : > "$HOME1/config/qx/qx.conf"
+# A C: drive of the user's own (qx.conf [drives]) gets no IWAD links of a fresh machine.
+mkdir -p "$HOME1/config/qx" && printf '[drives]\nC = %s\n' "$C" > "$HOME1/config/qx/qx.conf"
 # A README.COM that says it ran and waits, so that the console stays in view meanwhile.
 mkdir -p "$C/QX"
 printf '#!/bin/sh\necho ran > "%s"\nread -r line\n' "$QX_E2E_TMP/readme.ran" > "$C/QX/README.COM"

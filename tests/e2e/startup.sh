@@ -85,4 +85,16 @@ start_qx short
 [ "$(qx_wait_exit short)" = 100 ] || qx_fail "a short QX.CFG did not end with exit code 100"
 qx_capture short | grep -qF 'Runtime error 100: Disk read error (C:\QX\QX.CFG)' || qx_fail "no run-time error report"
 same_modes short
+# A qx.conf that is no plain file (a FIFO, a link to /dev/zero) is refused at once, in one line.
+CONF=$HOMEDIR/config/qx/qx.conf
+mkdir -p "${CONF%/*}"
+for kind in fifo zero; do
+  rm -f "$CONF"
+  if [ $kind = fifo ]; then mkfifo "$CONF"; else ln -s /dev/zero "$CONF"; fi
+  start_qx "conf$kind"
+  [ "$(qx_wait_exit "conf$kind" 5)" = 1 ] || qx_fail "a qx.conf that is a $kind did not end with exit code 1"
+  qx_capture "conf$kind" | tr -d '\n' | grep -qF "qx: $CONF: not a regular file" || qx_fail "no refusal of a $kind"
+  same_modes "conf$kind"
+done
+rm -f "$CONF"
 echo "PASS"

@@ -233,7 +233,7 @@ TEST_F(CdPanelTest, MusicPlaysOnAfterThePanelCloses) {
   EXPECT_EQ(m.Screen(), before);
   platform::Delay(70000);
   EXPECT_EQ(Drive().AudioStatus(), CDROM_AUDIO_PLAY);
-  EXPECT_GT(Drive().Position(), 150u + 70 * 75);
+  EXPECT_GE(Drive().Position(), 150u + 70 * 75);
   EXPECT_EQ(ui::ButtonDarkAttr, 0x10);
 }
 

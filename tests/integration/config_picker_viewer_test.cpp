@@ -191,6 +191,34 @@ TEST_F(Picker, AnEmptyStartDirectoryIsTheCurrentOne) {
   EXPECT_EQ(Pick("", true, false), "C:\\TOP.WAD");
 }
 
+// A mask typed without a directory lists the current directory's files, and the file picked
+// there is the result.
+TEST_F(Picker, AMaskWithoutADirectoryIsTheCurrentDirectory) {
+  struct Case {
+    const char* current;
+    const char* mask;
+    const char* file;
+    std::string result;
+  } const cases[] = {
+      {"C:\\WADS\\SUB", "*.WAD", "DEEP", "C:\\WADS\\SUB\\DEEP.WAD"},
+      {"C:\\WADS\\SUB", "c:*.wad", "DEEP", "C:\\WADS\\SUB\\DEEP.WAD"},
+      {"C:\\", "*.WAD", "TOP", "C:\\TOP.WAD"},
+  };
+  for (const Case& c : cases) {
+    platform::dos().ChangeDir(c.current);
+    m.PushKey(0, 15);  // Shift-Tab: the list
+    m.PushKey(0, 15);  // the mask
+    m.PushText(c.mask);
+    Enter();           // to the list
+    m.PushKey(9, 15);  // Tab: the file name
+    m.PushText(c.file);
+    Enter();
+    Enter();
+    EXPECT_EQ(Pick("C:\\WADS", true, false), c.result) << c.current << " " << c.mask << m.Screen();
+    CloseAll();
+  }
+}
+
 class Viewer : public ConfigTest {
  protected:
   // The viewer on the scripted keys, left waiting so that its screen can be read.

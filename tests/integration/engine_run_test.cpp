@@ -118,15 +118,23 @@ TEST_F(EngineTest, DriversBecomeThePortsNetGame) {
   EXPECT_EQ(m.PendingInput(), 0u);
 }
 
-TEST_F(EngineTest, APortWithoutTheNetGameIsReported) {
+// A port without the chocolate-doom net game says so before anything starts: no seed, no
+// build, no response file, no run.
+TEST_F(EngineTest, APortWithoutTheNetGameSaysSoFirst) {
   players::CurrentPlayer.Game = 1;
-  m.PushKey(' ');  // dropped by the report, which waits for the next
-  m.PushKey(' ');
-  launch::NullModemGame();
+  players::CurrentIndex = 2;
+  for (void (*game)() : {launch::NullModemGame, launch::AnswerGame, launch::DialGame, launch::NetworkGame}) {
+    EXPECT_THROW(game(), platform::sim::OutOfInput);
+    EXPECT_NE(m.Screen().find("otherport has no net game; the game button's right click picks another."),
+              std::string::npos) << m.Screen();
+    ForgetWindows();
+  }
   EXPECT_FALSE(fs::exists(dir / "otherport.args")) << "the port did not run";
-  EXPECT_EQ(m.PendingInput(), 0u) << "the report waited for its key";
+  EXPECT_FALSE(fs::exists(Host("QX/QXRESP.LST")));
+  // Reached all the same, the run refuses and the report names the cause.
+  EXPECT_EQ(launch::ExecProgram("C:\\DOOM\\DOOM.EXE", "-null", 0, 0xFFFF, true, "C:\\QX\\$QXSWAP$.$$$"), 0x030B);
   EXPECT_EQ(launch::FailureText, "otherport has no chocolate-doom net game switches.");
-  m.PushKey(' ');
+  m.PushKey(' ');  // dropped by the report, which waits for the next
   m.PushKey(' ');
   launch::RunErrorReport("SERSETUP.EXE", 0x030B);
   EXPECT_EQ(Text(1), "QX Error!  Could not execute \"SERSETUP.EXE\"");

@@ -50,6 +50,16 @@ TEST_F(MainScreenTest, TabOrderCoversEveryPageAndWraps) {
   }
 }
 
+// Keys typed ahead are taken at once: the pause that lets mouse buttons go up is not waited
+// for a key that is already there.
+TEST_F(MainScreenTest, TypedAheadKeysAreTakenWithoutPauses) {
+  Tab(80);
+  const uint64_t start = m.Now();
+  Run();
+  EXPECT_LT(m.Now() - start, 500u);
+  EXPECT_EQ(m.PendingInput(), 0u);
+}
+
 TEST_F(MainScreenTest, TheDefaultPlayersFieldsAreSkipped) {
   using T = MainScreenTest;
   const FocusCase cases[] = {

@@ -49,7 +49,7 @@ TEST_F(MessageBoxes, AnyKeyOrClickClosesTheBoxAndRestoresTheScreen) {
   config::MessageBox("Saved.");
   EXPECT_EQ(Memory(), before);
   EXPECT_EQ(m.PendingInput(), 0u);
-  EXPECT_EQ(m.Now(), 50u + 75u + 75u);  // the clicks cleared, then the bar's flash
+  EXPECT_EQ(m.Now(), 75u + 75u);  // the key waits already, so no pause; then the bar's flash
 
   m.Click(2, 2, true);
   config::MessageBox("Saved.");

@@ -425,6 +425,28 @@ TEST_F(PwadMenu, ViewDescFileOpensTheWadsTxt) {
   EXPECT_NE(Screen().find("C:\\PWADS\\D2LEVELS.TXT"), std::string::npos);
 }
 
+// A long-named PWAD's description is the host file beside it with the same stem, whatever
+// its alias; no alias moves for it, so slots that name the WAD go on naming it.
+TEST_F(PwadMenu, ViewDescFileFindsTheDescriptionOfALongNamedWad) {
+  auto aliasOf = [](const std::string& pattern) {
+    platform::SearchRec s;
+    return platform::dos().FindFirst(pattern, platform::fattr::AnyFile, s) == 0 ? s.Name() : std::string();
+  };
+  const std::string wad = aliasOf("C:\\PWADS\\LON~*.WAD");
+  ASSERT_FALSE(wad.empty());
+  std::ofstream(m.HostRoot('C') + "/PWADS/Long Level Name.TXT") << "the long one\r\n";
+  EXPECT_EQ(aliasOf("C:\\PWADS\\LON~*.WAD"), wad);
+  const std::string txt = aliasOf("C:\\PWADS\\LON~*.TXT");
+  DismissWarning();
+  ShiftTab();
+  m.PushText(wad);
+  Tab();
+  m.Click(30, 18);
+  ShowAfterScript();
+  EXPECT_NE(Screen().find("Viewing C:\\PWADS\\" + txt), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("the long one"), std::string::npos) << Screen();
+}
+
 // Files that are no WAD, or no WAD that can be read: each is dropped with the warning (once),
 // the list shows "<none>" and the menu goes on; with -DBGMD the reason comes first.
 TEST_F(PwadMenu, UnreadableWadsAreDroppedAndTheMenuGoesOn) {

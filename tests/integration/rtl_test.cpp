@@ -17,6 +17,15 @@ std::string HostText(SimMachine& m, const std::string& dosPath) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The peak resident memory of this process since the last ResetPeakMemory, in KB.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long PeakMemoryKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
 }  // namespace
 
 TEST(RunTime, UncheckedFailuresEndTheProgramWithTheReport) {
@@ -136,6 +145,33 @@ TEST(RunTime, TextFilesReadLinesOfUpTo255Characters) {
   rtl::Write(t, "-devparm");
   rtl::Close(t);
   EXPECT_EQ(HostText(m, "C:\\QX\\OUT.TXT"), "-config QXDOOM.CFG\r\n-devparm");
+}
+
+// A large text file (sparse: a hole of zeros between its lines) is read piece by piece: every
+// line arrives, and the memory taken stays far below the file's size.
+TEST(RunTime, TextFilesAreReadThroughABoundedBuffer) {
+  SimMachine m;
+  const uint64_t hole = uint64_t(256) << 20;
+  {
+    std::ofstream out(m.HostFile("C:\\QX\\HUGE.TXT"), std::ios::binary);
+    out << "one\r\ntwo\r";
+    out.seekp(std::streamoff(hole));
+    out << "\nlast\r\n";
+  }
+  ResetPeakMemory();
+  const long before = PeakMemoryKb();
+  rtl::TextFile t;
+  rtl::Reset(t, "HUGE.TXT");
+  std::vector<std::string> lines;
+  while (!rtl::Eof(t)) {
+    std::string line;
+    rtl::ReadLn(t, line);
+    lines.push_back(line);
+  }
+  rtl::Close(t);
+  const std::vector<std::string> want = {"one", "two", std::string(255, '\0'), "last"};
+  EXPECT_EQ(lines, want);
+  EXPECT_LT(PeakMemoryKb() - before, 16 * 1024);
 }
 
 TEST(RunTime, WholeFileSavesReplaceOrLeaveTheOldFile) {

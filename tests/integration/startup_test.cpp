@@ -115,6 +115,17 @@ TEST(Startup, ProgramInADriveRootKeepsItsBackslash) {
   EXPECT_TRUE(std::filesystem::exists(m.HostFile("C:\\QX.CFG")));
 }
 
+// A shipped file the machine could not copy is named on the console, after the change to
+// the program's directory.
+TEST(Startup, ShippedFilesNotCopiedAreNamedOnTheConsole) {
+  SimMachine m;
+  m.startupNotes = {"could not copy C:\\QX\\README.MD (the disk is full); QX copies it at the next start."};
+  ASSERT_EQ(RunStartup(m), 0);
+  const int row = RowStarting(m, "_checkpath: could not copy C:\\QX\\README.MD (the disk is full)");
+  EXPECT_EQ(row, RowStarting(m, "_checkpath: changing to C:\\QX") + 1) << m.Screen();
+  EXPECT_TRUE(m.TakeStartupNotes().empty());
+}
+
 TEST(Startup, SwitchesInAnyCaseAndOrder) {
   struct Case {
     std::vector<std::string> args;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "ui/cursor.h"
 #include "ui_fixture.h"
 
@@ -108,6 +110,30 @@ TEST_F(Input, AKeyTypedWhileTheButtonIsHeldComesFirst) {
   EXPECT_EQ(ui::MouseY, 6);
   ui::ClearClicks();
   EXPECT_THROW(ui::ReadInputCode(), platform::sim::OutOfInput);
+}
+
+// ClearClicks pauses for the buttons to go up unless a key already waits; a press that comes
+// meanwhile is left for the reader.
+TEST_F(Input, ClearClicksPausesOnlyWhenNothingWaits) {
+  struct Case {
+    const char* input;
+    std::function<void()> push;
+    uint64_t pause;
+    uint8_t left;
+  } const cases[] = {
+      {"nothing", [] {}, 50, 0},
+      {"a key", [&] { m.PushText("k"); }, 0, 0},
+      {"a press", [&] { m.PushMouse(Press(5, 6)); }, 50, 1},
+  };
+  for (const Case& c : cases) {
+    ui::LeftButton = 1;  // a click already acted on
+    c.push();
+    const uint64_t start = m.Now();
+    ui::ClearClicks();
+    EXPECT_EQ(m.Now() - start, c.pause) << c.input;
+    EXPECT_EQ(ui::LeftButton, c.left) << c.input;
+    while (m.PendingInput() > 0) ui::ReadInputCode();
+  }
 }
 
 TEST_F(Input, ClicksGiveTheButtonCodeOnce) {

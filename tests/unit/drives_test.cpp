@@ -532,6 +532,27 @@ TEST_F(Drives, HostPathsMapBackToDosPaths) {
   EXPECT_EQ(dos_->ChangeDir(dos_->DosPathOf((c_ / "Doom Stuff").string())), 0);
 }
 
+// The file beside another with the same host stem and another extension, under its own DOS
+// name: what a long name's alias cannot show.
+TEST_F(Drives, CompanionsShareTheHostStem) {
+  fs::create_directories(c_ / "wads" / "dir.txt");
+  for (const char* name : {"freedoom1.wad", "freedoom1.txt", "FREEDOOM1.TXT", "plain.wad", "PLAIN.TXT",
+                           "alone.wad", "dir.wad", "Long Level Name.wad", "long level name.Txt"})
+    Put(c_ / "wads" / name, "x");
+  struct Case {
+    std::string path, companion;
+  } const cases[] = {
+      {"C:\\WADS\\FRE~0A60.WAD", "C:\\WADS\\FRE~BEEB.TXT"},  // freedoom1.txt, the stem's own case
+      {"c:\\wads\\plain.wad", "C:\\WADS\\PLAIN.TXT"},
+      {dos_->DosPathOf((c_ / "wads" / "Long Level Name.wad").string()), dos_->DosPathOf((c_ / "wads" / "long level name.Txt").string())},
+      {"C:\\WADS\\ALONE.WAD", ""},
+      {"C:\\WADS\\DIR.WAD", ""},  // a directory is no companion
+      {"C:\\WADS\\NONE.WAD", ""},
+      {"C:\\", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos_->Companion(c.path, "TXT"), c.companion) << c.path;
+}
+
 TEST_F(Drives, SymbolicLinksInADriveAreFollowed) {
   fs::create_directories(base_ / "elsewhere");
   Put(base_ / "elsewhere" / "doom2.wad", "iwad");

@@ -159,15 +159,51 @@ TEST(EngineNet, DriverSwitchesBecomeThePortsNetGame) {
 }
 
 TEST(EngineNet, FamilyByNameOrLinkTarget) {
-  EXPECT_TRUE(host::IsChocolateFamily("/usr/games/crispy-doom"));
-  EXPECT_TRUE(host::IsChocolateFamily("chocolate-doom"));
-  EXPECT_FALSE(host::IsChocolateFamily("/usr/games/dsda-doom"));
+  EXPECT_TRUE(host::PortSwitchesOf("/usr/games/crispy-doom").netGame);
+  EXPECT_TRUE(host::PortSwitchesOf("chocolate-doom").netGame);
+  EXPECT_TRUE(host::PortSwitchesOf("/usr/games/woof").netGame);
+  EXPECT_FALSE(host::PortSwitchesOf("/usr/games/dsda-doom").netGame);
   char tmpl[] = "/tmp/qx_family_XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   std::ofstream(dir / "crispy-doom") << "#!/bin/sh\n";
   fs::create_symlink(dir / "crispy-doom", dir / "doom");
   std::ofstream(dir / "boom") << "#!/bin/sh\n";
-  EXPECT_TRUE(host::IsChocolateFamily((dir / "doom").string()));
-  EXPECT_FALSE(host::IsChocolateFamily((dir / "boom").string()));
+  EXPECT_TRUE(host::PortSwitchesOf((dir / "doom").string()).netGame);
+  EXPECT_FALSE(host::PortSwitchesOf((dir / "boom").string()).netGame);
+  EXPECT_EQ(host::PortSwitchesOf((dir / "boom").string()).name, "");
   fs::remove_all(dir);
+}
+
+// DOOM's words as each port takes them (the table in docs/launch.md).
+TEST(EnginePorts, WordsAsEachPortTakesThem) {
+  const std::vector<std::string> dos = {"-config", "C:\\QX\\QXDOOM.CFG", "-devparm", "-skill", "4", "-warp", "7",
+                                        "-turbo", "150", "-timer", "5", "-fast", "-respawn", "-nomonsters",
+                                        "-deathmatch", "-altdeath", "-loadgame", "3", "-record", "demo", "-maxdemo",
+                                        "256", "-savedir", "dir", "-cdrom"};
+  const std::vector<std::string> common = {"-skill", "4", "-warp", "7", "-turbo", "150", "-timer", "5", "-fast",
+                                           "-respawn", "-nomonsters", "-deathmatch", "-altdeath"};
+  auto with = [&common](std::vector<std::string> before, std::vector<std::string> after) {
+    before.insert(before.end(), common.begin(), common.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  const struct {
+    const char* port;
+    bool doom2;
+    std::vector<std::string> want;
+    bool responseFile;
+  } cases[] = {
+      {"/usr/games/crispy-doom", true, dos, true},
+      {"/usr/games/chocolate-doom", false, dos, true},
+      {"/usr/games/dsda-doom", true, with({}, {"-record", "demo", "-complevel", "2", "-save", "dir"}), false},
+      {"/usr/games/dsda-doom", false, with({}, {"-record", "demo", "-complevel", "3", "-save", "dir"}), false},
+      {"/usr/games/woof", true,
+       with({"-devparm"}, {"-record", "demo", "-complevel", "vanilla", "-maxdemo", "256", "-save", "dir", "-cdrom"}),
+       true},
+  };
+  for (const auto& c : cases) {
+    const host::PortSwitches port = host::PortSwitchesOf(c.port);
+    EXPECT_EQ(host::AdaptWords(dos, port, c.doom2), c.want) << c.port;
+    EXPECT_EQ(port.responseFile, c.responseFile) << c.port;
+  }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,12 +88,86 @@ TEST_F(HostConfigTest, MissingShippedFilesAreCopied) {
   EXPECT_TRUE(fs::exists(base_ / "c" / "qx" / "FONTS" / "QX.DFF"));
 }
 
+// A disk that takes no more than 1 KB per file (the file size limit stands in for a full
+// disk): the shipped file too large for it is not left short but missing, the console is told,
+// and the next start copies it.
+TEST_F(HostConfigTest, AShippedFileIsCopiedWholeOrNotAtAll) {
+  std::ofstream(base_ / "data" / "FONTS" / "QX.DFF") << std::string(4097, 'f');
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  DosSetup setup;
+  const std::string error = PrepareDos(Config("C:\\QX"), {}, (base_ / "data").string(), setup);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(fs::exists(base_ / "c" / "QX" / "DOOM1TO2.DCS"));
+  EXPECT_FALSE(fs::exists(base_ / "c" / "QX" / "FONTS" / "QX.DFF"));
+  const std::vector<std::string> notes = {
+      "could not copy C:\\QX\\FONTS\\QX.DFF (the disk is full); QX copies it at the next start."};
+  EXPECT_EQ(setup.notes, notes);
+  EXPECT_EQ(fs::directory_iterator(base_ / "c" / "QX" / "FONTS"), fs::directory_iterator());  // nothing stray
+
+  EXPECT_EQ(Prepare("C:\\QX"), "C:\\QX\\QX.EXE");
+  EXPECT_EQ(fs::file_size(base_ / "c" / "QX" / "FONTS" / "QX.DFF"), 4097u);
+}
+
 TEST_F(HostConfigTest, ADriveMappedTwiceIsAnError) {
   HostConfig config = ParseHostConfig("[drives]\nC = /tmp\nd = /tmp\nc = /var\n", "/home");
   EXPECT_EQ(config.error, "drive C: is mapped twice");
   DosSetup setup;
   EXPECT_EQ(PrepareDos(config, {}, "", setup), "drive C: is mapped twice");
   EXPECT_EQ(ParseHostConfig("[drives]\nC = /tmp\nD = /tmp\n", "/home").error, "");
+}
+
+// A relative drive root is taken from the directory QX starts in and kept absolute, so that
+// the programs QX runs from other directories get paths that resolve.
+TEST_F(HostConfigTest, RelativeDriveRootsBecomeAbsolute) {
+  fs::create_directories(base_ / "relC");
+  const fs::path before = fs::current_path();
+  fs::current_path(base_);
+  for (const char* root : {"relC", "./relC/", "sub/../relC"}) {
+    HostConfig config = ParseHostConfig(std::string("[drives]\nC = ") + root + "\n", "/home");
+    config.dataHome = (base_ / "share").string();
+    DosSetup setup;
+    ASSERT_EQ(PrepareDos(config, {}, "", setup), "") << root;
+    ASSERT_EQ(setup.drives[0].letter, 'C');
+    EXPECT_EQ(setup.drives[0].root, (base_ / "relC").string()) << root;
+    EXPECT_EQ(DriveDos(setup).HostPath("C:\\QX"), (base_ / "relC" / "QX").string()) << root;
+  }
+  fs::current_path(before);
+}
+
+// qx.conf is read only when it is a regular file of a configuration's size: a FIFO is not
+// waited on, a link to a device is not read without end.
+TEST_F(HostConfigTest, OnlyARegularFileOfSaneSizeIsReadAsQxConf) {
+  std::ofstream(base_ / "plain.conf") << "[drives]\nC = /tmp\n";
+  mkfifo((base_ / "fifo.conf").c_str(), 0600);
+  fs::create_symlink("/dev/zero", base_ / "zero.conf");
+  fs::create_directories(base_ / "dir.conf");
+  std::ofstream(base_ / "big.conf") << std::string(size_t(kHostConfigMax) + 1, '#');
+  struct Case {
+    const char* name;
+    bool found;
+    std::string error, text;
+  } const cases[] = {
+      {"plain.conf", true, "", "[drives]\nC = /tmp\n"},
+      {"missing.conf", false, "", ""},
+      {"fifo.conf", false, "not a regular file", ""},
+      {"zero.conf", false, "not a regular file", ""},
+      {"dir.conf", false, "not a regular file", ""},
+      {"big.conf", false, "larger than 256 KB, not a configuration", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = "old";
+    bool found = !c.found;
+    EXPECT_EQ(ReadHostConfig((base_ / c.name).string(), text, found), c.error) << c.name;
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+  }
 }
 
 // Locks on one directory exclude each other until the holder lets go.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -285,6 +286,39 @@ TEST_F(TerminalOnPty, CursorShapesBecomeDecscusrStyles) {
   EXPECT_EQ(pty.Take().find(" q"), std::string::npos);  // sent once, not on every present
   term.Stop(false);
   EXPECT_NE(pty.Take().find("\x1b[0 q"), std::string::npos);  // the user's own style
+}
+
+// The keyboard buffer takes a paste of a few KB whole and in order; a flood that the program
+// does not read fills it and no further, the keys beyond dropped with the bell.
+TEST_F(TerminalOnPty, TheKeyBufferTakesAPasteAndBoundsAFlood) {
+  // Types from a thread (the pty holds only a few KB) while the terminal takes what comes.
+  auto typeAll = [&](const std::string& bytes) {
+    std::atomic<bool> done = false;
+    std::thread typist([&] {
+      for (size_t at = 0; at < bytes.size(); at += 1024) pty.Type(bytes.substr(at, 1024));
+      done = true;
+    });
+    while (!done) term.KeyPressed();
+    typist.join();
+    for (int i = 0; i < 20; ++i) {
+      term.KeyPressed();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  auto takeAll = [&] {
+    std::string keys;
+    while (term.KeyPressed()) keys.push_back(char(term.ReadKey().ch));
+    return keys;
+  };
+  std::string paste;
+  for (int i = 0; i < 3000; ++i) paste.push_back(char('a' + i % 26));
+  typeAll(paste);
+  EXPECT_EQ(takeAll(), paste);
+
+  pty.Take();
+  typeAll(std::string(10000, 'x'));
+  EXPECT_EQ(takeAll(), std::string(4096, 'x'));
+  EXPECT_NE(pty.Output().find('\a'), std::string::npos);
 }
 
 // While the request to enlarge the terminal is shown, input reaches nothing.

@@ -45,16 +45,6 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// An ELF binary or a "#!" script: what execve runs by itself.
-bool IsHostProgram(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char head[4] = {};
-  ssize_t n = read(fd, head, sizeof head);
-  close(fd);
-  return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0);
-}
-
 // The text after the first word, which may be quoted: the tail of "/C PROG.EXE tail".
 std::string AfterFirstWord(const std::string& text) {
   size_t i = text.find_first_not_of(" \t");
@@ -118,13 +108,22 @@ class SignalsToChild {
 
 }  // namespace
 
-std::string FindHostCommand(const std::string& name) {
+bool IsHostProgram(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[4] = {};
+  ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0);
+}
+
+std::string FindHostCommand(const std::string& name, const std::vector<std::string>& gamesDirs) {
   auto runnable = [](const std::string& p) { return IsRegularFile(p) && access(p.c_str(), X_OK) == 0; };
   if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
   const char* path = std::getenv("PATH");
   // Then where Debian installs games, which a user's PATH may lack.
-  const std::string dirs = std::string(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin") +
-                           ":/usr/games:/usr/local/games";
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (const std::string& dir : gamesDirs) dirs += ":" + dir;
   for (size_t start = 0;;) {
     size_t end = dirs.find(':', start);
     std::string dir = dirs.substr(start, end - start);
@@ -180,14 +179,19 @@ ChildRunner::ChildRunner(Dos& dos, std::vector<ProgramMap> programs, std::functi
                          std::function<void()> takeBack)
     : dos_(dos), programs_(std::move(programs)), handOver_(std::move(handOver)), takeBack_(std::move(takeBack)) {}
 
-const ProgramMap* ChildRunner::MapOf(const std::string& program) {
+const ProgramMap* ChildRunner::MapIn(const std::vector<ProgramMap>& maps, const std::string& program) {
   const std::string full = Upper(program);
   const std::string name = full.substr(full.find_last_of("\\:") + 1);
-  for (const ProgramMap& m : programs_) {
+  for (const ProgramMap& m : maps) {
     const bool byPath = m.program.find_first_of("\\:") != std::string::npos;
     if (byPath ? Upper(dos_.FullPath(m.program)) == full : Upper(m.program) == name) return &m;
   }
   return nullptr;
+}
+
+const ProgramMap* ChildRunner::MapOf(const std::string& program) {
+  const ProgramMap* m = MapIn(programs_, program);
+  return m != nullptr ? m : MapIn(chosen_, program);
 }
 
 ProgramKind ChildRunner::MappingOf(const std::string& program) {

@@ -30,8 +30,12 @@ ProgramMap ParseProgramMap(const std::string& program, const std::string& value)
 std::vector<std::string> SplitTail(const std::string& tail);
 
 // A host command as execvp would find it (on the host PATH unless it holds a "/"; then in
-// /usr/games and /usr/local/games), without running anything; empty when there is none.
-std::string FindHostCommand(const std::string& name);
+// the games directories), without running anything; empty when there is none.
+std::string FindHostCommand(const std::string& name,
+                            const std::vector<std::string>& gamesDirs = {"/usr/games", "/usr/local/games"});
+
+// An ELF binary or a "#!" script: what execve runs by itself.
+bool IsHostProgram(const std::string& hostPath);
 
 // The exit status of a child as DOS reports it: termination type in the high byte (1 for
 // SIGINT, 2 with 128 + signal for any other signal), exit code in the low byte.
@@ -48,6 +52,12 @@ class ChildRunner : public Exec {
   void UseDosRunner(DosRunner runner) { dosRunner_ = std::move(runner); }
   ProgramKind MappingOf(const std::string& program) override;
   std::string FailureText() override;
+  // The game programs' engines (engine_choice.cpp): the ports installed, the entries in use
+  // where qx.conf's [programs] says nothing, and qx.conf, where a choice is kept.
+  void UseEngines(std::vector<Port> ports, std::vector<ProgramMap> chosen, std::string configPath);
+  EngineChoice EnginesOf(const std::string& program) override;
+  std::string ChooseEngine(const std::string& program, const std::string& name) override;
+  std::string NoNetGame(const std::string& program) override;
   ProgramWords LastWords() override;
 
  private:
@@ -58,6 +68,7 @@ class ChildRunner : public Exec {
   const ProgramMap* MapOf(const std::string& program);
   // FindHostCommand; when the command is not installed, the failure text names it.
   std::string HostCommand(const std::string& name);
+  const ProgramMap* MapIn(const std::vector<ProgramMap>& maps, const std::string& program);
   // A DOOM source port in the place of the DOS game (engine_run.cpp).
   int RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail,
                 const Redirection& redirect, uint16_t& result);
@@ -71,7 +82,10 @@ class ChildRunner : public Exec {
                 std::string* said = nullptr);
 
   Dos& dos_;
-  std::vector<ProgramMap> programs_;
+  std::vector<ProgramMap> programs_;  // qx.conf's [programs]: they win
+  std::vector<Port> ports_;
+  std::vector<ProgramMap> chosen_;  // the game programs' engines otherwise
+  std::string configPath_;
   std::function<void()> handOver_, takeBack_;
   std::optional<DosRunner> dosRunner_;
   std::string failure_;

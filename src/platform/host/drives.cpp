@@ -958,4 +958,19 @@ std::string DriveDos::DosPathOf(const std::string& hostPath) {
   return best;
 }
 
+std::string DriveDos::Companion(const std::string& path, const std::string& ext) {
+  Target t;
+  if (impl_->Locate(path, t) || !t.exists || t.IsRoot()) return "";
+  const std::string stem = t.hostName.substr(0, t.hostName.rfind('.')), want = Upper(stem + "." + ext);
+  // The stem in its own case first, then the first in byte order.
+  auto rank = [&](const HostEntry& e) { return std::pair(!e.host.starts_with(stem + "."), e.host); };
+  const HostEntry* found = nullptr;
+  const std::vector<HostEntry> entries = ListHostDir(t.hostDir);
+  for (const HostEntry& e : entries)
+    if (!S_ISDIR(e.st.st_mode) && Upper(e.host) == want && (!found || rank(e) < rank(*found))) found = &e;
+  if (!found) return "";
+  t.parts.back() = found->dos;
+  return DosDir(t.drive, t.parts);
+}
+
 }  // namespace platform::host

@@ -26,6 +26,7 @@ struct DosSetup {
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;  // in order
   char currentDrive = 'C';
+  std::vector<std::string> notes;  // for the console at start-up: shipped files not copied
 };
 
 class DriveDos : public Dos {
@@ -66,6 +67,7 @@ class DriveDos : public Dos {
   uint32_t LargestFreeBlock() override;
   std::string FullPath(const std::string& path) override;
   std::string HostPath(const std::string& path) override;
+  std::string Companion(const std::string& path, const std::string& ext) override;
 
   // The DOS path ("C:\GAMES\LON~BC88") of an existing host file or directory inside a drive,
   // through the drive whose root is nearest; empty when it lies in no drive.

@@ -90,15 +90,40 @@ HostResolver DosResolver(Dos& dos) {
   };
 }
 
-EngineArgs TranslateResponse(const std::vector<std::string>& dosLines, const HostResolver& resolve) {
+EngineArgs TranslateResponse(const std::vector<std::string>& dosLines, const HostResolver& resolve,
+                              const PortSwitches& port, bool doom2) {
   EngineArgs out;
   for (const std::string& line : dosLines) {
     std::string text;
-    for (const std::string& w : TranslateWords(SplitTail(line), resolve, out)) {
+    for (const std::string& w : TranslateWords(AdaptWords(SplitTail(line), port, doom2), resolve, out)) {
       if (!Writable(w) && out.refused.empty()) out.refused = w;
       text += (text.empty() ? "" : " ") + Quoted(w);
+      out.words.push_back(w);
     }
     out.lines.push_back(text);
+  }
+  return out;
+}
+
+std::vector<std::string> AdaptWords(const std::vector<std::string>& words, const PortSwitches& port, bool doom2) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string sw = Lower(words[i]);
+    const bool hasValue = i + 1 < words.size() && !IsSwitch(words[i + 1]);
+    if ((sw == "-config" && !port.doomConfig) || (sw == "-maxdemo" && !port.maxdemo) ||
+        (sw == "-loadgame" && !port.loadgame)) {
+      i += hasValue ? 1 : 0;
+    } else if ((sw == "-devparm" && !port.devparm) || (sw == "-cdrom" && !port.cdrom)) {
+    } else if (sw == "-savedir") {
+      out.push_back(port.savedir);
+    } else if (sw == "-record" && hasValue) {
+      out.insert(out.end(), {words[i], words[i + 1]});
+      ++i;
+      const std::vector<std::string>& level = doom2 ? port.recordDoom2 : port.recordDoom;
+      out.insert(out.end(), level.begin(), level.end());
+    } else {
+      out.push_back(words[i]);
+    }
   }
   return out;
 }
@@ -153,14 +178,39 @@ std::vector<std::string> NetSwitches(const NetGame& game, bool lanSearch) {
   return s;
 }
 
-bool IsChocolateFamily(const std::string& hostCommand) {
-  auto ofFamily = [](const std::string& path) {
-    std::string name = path.substr(path.rfind('/') + 1);
-    return name.rfind("chocolate-doom", 0) == 0 || name.rfind("crispy-doom", 0) == 0;
-  };
-  if (ofFamily(hostCommand)) return true;
+namespace {
+
+// Measured with chocolate-doom 3.0, crispy-doom 5.12, dsda-doom 0.25.6 and woof 10.5.1.
+PortSwitches KnownPort(const std::string& path) {
+  const std::string file = path.substr(path.rfind('/') + 1);
+  PortSwitches port;
+  for (const char* name : {"chocolate-doom", "crispy-doom"}) {
+    if (file.rfind(name, 0) != 0) continue;
+    port.name = name;
+    port.netGame = true;
+  }
+  // dsda-doom also stands in for prboom-plus. Its switches must be words of its command line;
+  // -devparm stops it with SIGSEGV; it refuses to record without a compatibility level.
+  for (const char* name : {"dsda-doom", "prboom-plus"}) {
+    if (file.rfind(name, 0) != 0) continue;
+    port = {.name = name, .responseFile = false, .doomConfig = false, .devparm = false, .maxdemo = false,
+            .loadgame = false, .cdrom = false, .savedir = "-save", .recordDoom = {"-complevel", "3"},
+            .recordDoom2 = {"-complevel", "2"}, .netGame = false};
+  }
+  // woof records MBF21 demos unless told otherwise and keeps its saves as woofsavN.dsg.
+  if (file.rfind("woof", 0) == 0)
+    port = {.name = "woof", .doomConfig = false, .loadgame = false, .savedir = "-save",
+            .recordDoom = {"-complevel", "vanilla"}, .recordDoom2 = {"-complevel", "vanilla"}, .netGame = true};
+  return port;
+}
+
+}  // namespace
+
+PortSwitches PortSwitchesOf(const std::string& hostCommand) {
+  PortSwitches port = KnownPort(hostCommand);
   char target[PATH_MAX];
-  return realpath(hostCommand.c_str(), target) != nullptr && ofFamily(target);
+  if (port.name.empty() && realpath(hostCommand.c_str(), target) != nullptr) port = KnownPort(target);
+  return port;
 }
 
 }  // namespace platform::host

@@ -26,6 +26,7 @@ HostResolver DosResolver(platform::Dos& dos);
 
 struct EngineArgs {
   std::vector<std::string> lines;  // the response file's lines for the port, in host terms
+  std::vector<std::string> words;  // the same words, one by one
   // An existing demo to be recorded over whose host name does not end in ".lmp": renamed to
   // the name the port writes (same file for DOS), so that no second file appears beside it.
   std::vector<std::pair<std::string, std::string>> renames;
@@ -34,9 +35,34 @@ struct EngineArgs {
   std::string refused;
 };
 
+// A source port installed here: its name and the host program found.
+struct Port {
+  std::string name, command;
+};
+
+// What a port takes of DOS DOOM's switches, as measured (docs/launch.md): the rest of DOOM's
+// switches every port takes as DOOM does.
+struct PortSwitches {
+  std::string name;           // the port's own name; empty for one QX does not know
+  bool responseFile = true;   // reads @FILE; else the response file's words go on its command line
+  bool doomConfig = true;     // -config in DOOM's format (else it rewrites the file in its own)
+  bool devparm = true, maxdemo = true, loadgame = true, cdrom = true;
+  std::string savedir = "-savedir";
+  // After -record: the compatibility level of a vanilla demo, for DOOM and for DOOM 2.
+  std::vector<std::string> recordDoom, recordDoom2;
+  bool netGame = false;  // the chocolate-doom net game: -privateserver, -connect, -autojoin
+};
+// The port by the program's file name or the file a link of that name leads to.
+PortSwitches PortSwitchesOf(const std::string& hostCommand);
+
+// DOS DOOM's words as the port takes them: what it lacks left out, -savedir under its name,
+// a compatibility level after -record.
+std::vector<std::string> AdaptWords(const std::vector<std::string>& words, const PortSwitches& port, bool doom2);
+
 // Each line's words: the paths after -config and -file become host paths, the demo names of
 // -record and -playdemo the names the port writes and reads; everything else stays as it is.
-EngineArgs TranslateResponse(const std::vector<std::string>& dosLines, const HostResolver& resolve);
+EngineArgs TranslateResponse(const std::vector<std::string>& dosLines, const HostResolver& resolve,
+                              const PortSwitches& port = {}, bool doom2 = true);
 // The same for the words of a command line; demo renames go into `out`.
 std::vector<std::string> TranslateWords(const std::vector<std::string>& words, const HostResolver& resolve,
                                         EngineArgs& out);
@@ -57,9 +83,6 @@ NetGame TakeDriverSwitches(std::vector<std::string>& words);
 // first, short attempt that joins a game on the local network; otherwise Meet hosts.
 std::vector<std::string> NetSwitches(const NetGame& game, bool lanSearch);
 
-// Ports of the chocolate-doom family (crispy-doom shares its net game), by the program's file
-// name or the file a link of that name leads to.
-bool IsChocolateFamily(const std::string& hostCommand);
 
 // What the port writes on its error output when a local search finds no game.
 inline constexpr const char* NoLanGame = "No server found on local LAN";

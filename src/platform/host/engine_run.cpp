@@ -79,6 +79,29 @@ void RenameDemos(const EngineArgs& translated) {
     if (stat(to.c_str(), &st) != 0) std::rename(from.c_str(), to.c_str());
 }
 
+// The response file FILE for the port: QXPORT.LST beside it in host terms, named to the port
+// with "@", or its words one by one for a port that reads no response file. A host name the
+// port's reader cannot take as one word is put in REFUSED and nothing is written.
+int WritePortResponse(Dos& dos, const std::string& file, const PortSwitches& port, bool doom2,
+                      std::vector<std::string>& args, EngineArgs& translated, std::string& refused) {
+  const std::string response = dos.FullPath(file);
+  std::string text;
+  if (int e = ReadText(dos, response, text)) return e;
+  const EngineArgs lines = TranslateResponse(LinesOf(text), DosResolver(dos), port, doom2);
+  if (!lines.refused.empty()) {
+    refused = lines.refused;
+    return doserr::InvalidFunction;
+  }
+  translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
+  std::string hostText;
+  for (const std::string& line : lines.lines) hostText += line + "\r\n";
+  const std::string portResponse = JoinDos(DirOf(response), PortResponse);
+  if (int e = SaveText(dos, portResponse, hostText)) return e;
+  if (port.responseFile) args.push_back("@" + dos.HostPath(portResponse));
+  else args.insert(args.end(), lines.words.begin(), lines.words.end());
+  return doserr::None;
+}
+
 }  // namespace
 
 int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, const std::string& tail,
@@ -91,33 +114,38 @@ int ChildRunner::RunEngine(const ProgramMap& map, const std::string& program, co
   std::string dir;
   if (int e = dos_.CurrentDir(dos_.CurrentDrive(), dir)) return e;
   const std::string name = Upper(program.substr(program.find_last_of("\\:") + 1));
-  const std::string iwad = dos_.HostPath(JoinDos(dir, name.substr(0, name.find('.')) + ".WAD"));
+  const std::string game = name.substr(0, name.find('.'));
+  const bool doom2 = game != "DOOM";
+  const PortSwitches port = PortSwitchesOf(args[0]);
+  const std::string iwad = dos_.HostPath(JoinDos(dir, game + ".WAD"));
   std::vector<std::string> words = SplitTail(tail);
   bool cdrom = false;
   for (const std::string& word : words) cdrom = cdrom || Upper(word) == "-CDROM";
-  args.insert(args.end(), {"-iwad", iwad, "-savedir", dos_.HostPath(cdrom ? CdSaveDir : dir)});
+  args.insert(args.end(), {"-iwad", iwad, port.savedir, dos_.HostPath(cdrom ? CdSaveDir : dir)});
 
   const HostResolver resolve = DosResolver(dos_);
   const NetGame net = TakeDriverSwitches(words);
   EngineArgs translated;
-  for (std::string& word : words) {
-    if (word.size() < 2 || word[0] != '@') continue;
-    const std::string response = dos_.FullPath(word.substr(1));
-    std::string text;
-    if (int e = ReadText(dos_, response, text)) return e;
-    const EngineArgs lines = TranslateResponse(LinesOf(text), resolve);
-    if (!lines.refused.empty()) return Refuse(lines.refused);
-    translated.renames.insert(translated.renames.end(), lines.renames.begin(), lines.renames.end());
-    std::string hostText;
-    for (const std::string& line : lines.lines) hostText += line + "\r\n";
-    const std::string portResponse = JoinDos(DirOf(response), PortResponse);
-    if (int e = SaveText(dos_, portResponse, hostText)) return e;
-    word = "@" + dos_.HostPath(portResponse);
+  std::vector<std::string> pending;  // DOS words of the tail up to a response file
+  auto flush = [&] {
+    for (std::string& word : TranslateWords(AdaptWords(pending, port, doom2), resolve, translated))
+      args.push_back(std::move(word));
+    pending.clear();
+  };
+  for (const std::string& word : words) {
+    if (word.size() < 2 || word[0] != '@') {
+      pending.push_back(word);
+      continue;
+    }
+    flush();
+    std::string refused;
+    if (int e = WritePortResponse(dos_, word.substr(1), port, doom2, args, translated, refused))
+      return refused.empty() ? e : Refuse(refused);
   }
-  for (std::string& word : TranslateWords(words, resolve, translated)) args.push_back(std::move(word));
+  flush();
   RenameDemos(translated);
 
-  if (net.role != NetGame::None && !IsChocolateFamily(args[0])) {
+  if (net.role != NetGame::None && !port.netGame) {
     failure_ = args[0].substr(args[0].rfind('/') + 1) + " has no chocolate-doom net game switches.";
     return doserr::BadFormat;
   }

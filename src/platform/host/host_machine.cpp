@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 
 #include <chrono>
 #include <csignal>
@@ -13,12 +15,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/absent.h"
 #include "platform/host/cdrom_linux.h"
+#include "platform/host/engine_choice.h"
 #include "platform/host/fresh_games.h"
 #include "platform/host/terminal.h"
 
@@ -104,26 +109,53 @@ int MakeDirs(Dos& dos, const std::string& dir) {
   }
 }
 
+std::string AbsoluteRoot(const std::string& root) {
+  if (root.empty() || root[0] == '/') return root;
+  std::error_code ec;
+  std::string absolute = (fs::current_path(ec) / root).lexically_normal().string();
+  if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  return absolute;
+}
+
 std::string JoinDos(const std::string& dir, const std::string& name) {
   return dir.back() == '\\' ? dir + name : dir + "\\" + name;
 }
 
-// Every shipped file that the program's directory lacks, under its DOS name; what is there
-// (in whatever case) is left alone.
-void CopyData(Dos& dos, const fs::path& from, const std::string& to) {
+// One shipped file as a new file that takes the target's place only once it is whole, so a
+// full disk leaves no short file and the next start copies it again. Empty, or why not.
+std::string CopyShippedFile(Dos& dos, const fs::path& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return "the shipped file cannot be read";
+  int handle = -1;
+  if (int e = dos.CreateReplacement(to, handle)) return "DOS error " + std::to_string(e);
+  std::vector<char> chunk(64 * 1024);
+  std::string why;
+  while (why.empty() && in.read(chunk.data(), std::streamsize(chunk.size())).gcount() > 0) {
+    const auto n = uint32_t(in.gcount());
+    uint32_t done = 0;
+    if (int e = dos.Write(handle, chunk.data(), n, done)) why = "DOS error " + std::to_string(e);
+    else if (done < n) why = "the disk is full";
+  }
+  if (why.empty() && in.bad()) why = "the shipped file cannot be read";
+  const int e = dos.FinishReplacement(handle, why.empty());
+  if (why.empty() && e != doserr::None) why = "DOS error " + std::to_string(e);
+  return why;
+}
+
+}  // namespace
+
+void CopyShippedData(Dos& dos, const std::string& from, const std::string& to, std::vector<std::string>& notes) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(from, ec)) {
     std::string target = JoinDos(to, entry.path().filename().string());
     if (entry.is_directory()) {
-      if (DosExists(dos, target) || dos.MakeDir(target) == doserr::None) CopyData(dos, entry.path(), target);
+      if (DosExists(dos, target) || dos.MakeDir(target) == doserr::None)
+        CopyShippedData(dos, entry.path().string(), target, notes);
     } else if (entry.is_regular_file() && !DosExists(dos, target)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      int handle = -1;
-      if (dos.Create(target, handle) != doserr::None) continue;
-      uint32_t done = 0;
-      dos.Write(handle, bytes.data(), uint32_t(bytes.size()), done);
-      dos.Close(handle);
+      if (std::string why = CopyShippedFile(dos, entry.path(), target); !why.empty()) {
+        notes.push_back("could not copy " + dos.FullPath(target) + " (" + why + "); QX copies it at the next start.");
+        continue;
+      }
       // The shipped programs (QX_DOCS.COM, README.COM) stay runnable.
       const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
       if ((entry.status(ec).permissions() & fs::perms::owner_exec) != fs::perms::none)
@@ -131,8 +163,6 @@ void CopyData(Dos& dos, const fs::path& from, const std::string& to) {
     }
   }
 }
-
-}  // namespace
 
 HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
   HostConfig config;
@@ -165,6 +195,8 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
         config.error = "runner = " + value + ": the DOS runner is DOSBox (runner = dosbox)";
     } else if (section == "programs" && !key.empty()) {
       config.programs.push_back(ParseProgramMap(key, value));
+    } else if (section == "engines" && !key.empty()) {
+      config.engines.emplace_back(key, value);
     } else if (section == "serial" && key.size() == 4 && Lower(key.substr(0, 3)) == "com" && key[3] >= '1' &&
                key[3] <= '4') {
       const std::string mapped = ExpandHome(value, home);
@@ -180,6 +212,36 @@ HostConfig ParseHostConfig(const std::string& text, const std::string& home) {
     }
   }
   return config;
+}
+
+namespace {
+std::string TooLarge() { return "larger than " + std::to_string(kHostConfigMax / 1024) + " KB, not a configuration"; }
+}  // namespace
+
+std::string ReadHostConfig(const std::string& path, std::string& text, bool& found) {
+  text.clear();
+  found = false;
+  // Non-blocking, so that a FIFO is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? "" : std::string("cannot be read: ") + std::strerror(errno);
+  struct stat st {};
+  std::string why;
+  if (::fstat(fd, &st) != 0) why = std::string("cannot be read: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+  else if (st.st_size > kHostConfigMax) why = TooLarge();
+  char chunk[4096];
+  while (why.empty()) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = std::string("cannot be read: ") + std::strerror(errno);
+    if (n <= 0) break;
+    text.append(chunk, size_t(n));
+    if (text.size() > size_t(kHostConfigMax)) why = TooLarge();
+  }
+  ::close(fd);
+  if (!why.empty()) text.clear();
+  found = why.empty();
+  return why;
 }
 
 std::string HostConfigPath() {
@@ -202,6 +264,8 @@ std::string PrepareDos(const HostConfig& config, const std::vector<std::string>&
   fs::create_directories(z, ec);
   if (!fs::exists(z + "/COMMAND.COM")) std::ofstream(z + "/COMMAND.COM") << "QX built-in command interpreter\r\n";
   setup.drives.push_back({'Z', z, false, true});
+  // A relative root is taken from where QX starts; the programs it runs start elsewhere.
+  for (DriveMap& d : setup.drives) d.root = AbsoluteRoot(d.root);
 
   // The program's directory is a DOS path like any other: no case, aliases, ".." at the root.
   DriveDos dos(setup);
@@ -210,7 +274,7 @@ std::string PrepareDos(const HostConfig& config, const std::vector<std::string>&
     return "program = " + config.programDir + " is no DOS directory on a mapped drive";
   if (MakeDirs(dos, programDir) != doserr::None || dos.ChangeDir(programDir) != doserr::None)
     return "program = " + config.programDir + ": the directory " + programDir + " cannot be made";
-  if (!dataSource.empty()) CopyData(dos, dataSource, programDir);
+  if (!dataSource.empty()) CopyShippedData(dos, dataSource, programDir, setup.notes);
   setup.programPath = JoinDos(dos.FullPath(programDir), "QX.EXE");
   setup.arguments = arguments;
   setup.environment = {{"COMSPEC", "Z:\\COMMAND.COM"}, {"PATH", "Z:\\"}};
@@ -290,6 +354,24 @@ std::string DataSource() {
   return d;
 }
 
+// The game programs' engines: on QX's own C: (qx.conf maps none) the IWADs found and the
+// preferred port, as on a fresh machine; then the engine the user picked, where it is here.
+void UseGameEngines(ChildRunner& exec, Dos& dos, const HostConfig& config, bool dosRunner) {
+  const FreshGames where;
+  std::vector<ProgramMap> chosen;
+  if (FindDrive(config.drives, 'C') == nullptr) chosen = PrepareFreshGames(dos, where);
+  std::vector<std::string> picked;
+  for (const auto& [program, engine] : config.engines) {
+    const std::string name = Lower(program);
+    const std::optional<ProgramMap> entry = EngineEntry(program, engine, where.ports, dosRunner);
+    if (!entry || std::find(picked.begin(), picked.end(), name) != picked.end()) continue;
+    picked.push_back(name);
+    std::erase_if(chosen, [&name](const ProgramMap& m) { return Lower(m.program) == name; });
+    chosen.push_back(*entry);
+  }
+  exec.UseEngines(where.ports, std::move(chosen), HostConfigPath());
+}
+
 // Before the program starts, a reason not to goes to the error output, with the terminal given
 // back as it was found.
 [[noreturn]] void StopBeforeStart(Terminal& terminal, const std::string& reason) {
@@ -308,6 +390,7 @@ struct HostMachine::Impl {
   std::unique_ptr<ChildRunner> exec;
   SerialBus serial;
   std::unique_ptr<CdRom> cdrom;
+  std::vector<std::string> notes;
 };
 
 HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
@@ -327,19 +410,16 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
     signalTerminal = nullptr;
   });
   std::string text;
-  std::ifstream in(HostConfigPath());
-  const bool configured = bool(in);
-  if (in) {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-  }
+  bool configured = false;
+  if (std::string why = ReadHostConfig(HostConfigPath(), text, configured); !why.empty())
+    StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + why);
   HostConfig config = ParseHostConfig(text, Home());
   config.dataHome = XdgDir("XDG_DATA_HOME", ".local/share") + "/qx";
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   DosSetup setup;
   if (std::string error = PrepareDos(config, arguments, DataSource(), setup); !error.empty())
     StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + error);
+  impl_->notes = std::exchange(setup.notes, {});
   impl_->dos = std::make_unique<DriveDos>(setup);
   impl_->cdrom = MakeHostCdRom(setup.drives, impl_->timer);
   std::string programDir = setup.programPath.substr(0, setup.programPath.rfind('\\'));
@@ -347,7 +427,6 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (!LockDirectory(impl_->dos->HostPath(programDir), impl_->lock))
     StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
   impl_->dos->RemoveStaleReplacements(programDir);
-  if (!configured) config.programs = PrepareFreshGames(*impl_->dos);
   Terminal& terminal = impl_->terminal;
   DriveDos& dos = *impl_->dos;
   impl_->exec = std::make_unique<ChildRunner>(
@@ -360,6 +439,7 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
     runner.BeforeStart([this, serial = config.serial] { FreeLines(impl_->serial, serial, DosBoxOpensLine); });
     impl_->exec->UseDosRunner(std::move(runner));
   }
+  UseGameEngines(*impl_->exec, *impl_->dos, config, !config.runner.empty());
   // Started from a directory inside a drive, QX starts there, as DOS would.
   std::error_code ec;
   std::string dir = impl_->dos->DosPathOf(fs::current_path(ec).string());
@@ -387,6 +467,8 @@ Speaker& HostMachine::speaker() { return impl_->terminal; }
 Exec& HostMachine::exec() { return *impl_->exec; }
 Serial& HostMachine::serial() { return impl_->serial; }
 CdRom& HostMachine::cdrom() { return *impl_->cdrom; }
+
+std::vector<std::string> HostMachine::TakeStartupNotes() { return std::exchange(impl_->notes, {}); }
 
 // The report goes below the rows the screen leaves on the terminal, never over them.
 void HostMachine::Terminate(int code, const std::string& report) {

@@ -53,6 +53,12 @@ constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 // DECSCUSR styles: the PC cursor blinks.
 constexpr int kBlinkingBlock = 1, kBlinkingUnderline = 3;
 
+// The keyboard buffer: room for a paste of a few KB, never more whatever arrives. A key that
+// finds it full is dropped with a tone, as on the PC; a flood sounds it now and then, not per key.
+constexpr size_t kKeyBufferMax = 4096;
+constexpr int kFullToneHz = 880, kFullToneMs = 30;
+constexpr uint64_t kFullToneEveryMs = 500;
+
 uint64_t NowMs() {
   using namespace std::chrono;
   return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -128,8 +134,9 @@ struct Terminal::Impl {
 
   // Input.
   KeyDecoder decoder;
-  std::deque<Key> keys;
-  std::deque<MouseReport> reports;
+  std::deque<Key> keys;  // at most kKeyBufferMax
+  std::deque<MouseReport> reports;  // as many
+  uint64_t nextFullTone = 0;
   bool dispatching = false;
   int mouseEvents = 0;  // reports that reached the mouse, for WaitInput
   std::function<void(int)> onEnd;  // a request to end: SIGTERM, SIGHUP, the terminal gone
@@ -532,10 +539,34 @@ struct Terminal::Impl {
   void Take(const std::vector<Decoded>& decoded) {
     if (tooSmall) return;  // nothing reaches a screen that is not shown
     for (const Decoded& d : decoded) {
-      if (d.isMouse)
+      if (!d.isMouse) {
+        PutKey(d.key);
+      } else if (reports.size() < kKeyBufferMax) {
         reports.push_back(d.mouse);
-      else
-        keys.push_back(d.key);
+      }
+    }
+  }
+
+  void PutKey(Key key) {
+    if (keys.size() < kKeyBufferMax) {
+      keys.push_back(key);
+      return;
+    }
+    const uint64_t now = NowMs();
+    if (now < nextFullTone) return;
+    nextFullTone = now + kFullToneEveryMs;
+    Sound(kFullToneHz, kFullToneMs);
+  }
+
+  // A tone on the console's speaker, else the terminal's bell; it does not wait for its end.
+  void Sound(int frequency, int ms) {
+    const bool console = started && linuxConsole && ConsoleTone(tty, frequency, ms);
+    if (console || frequency <= 0) return;
+    if (started && !suspended) {
+      beep();
+      Drain();
+    } else if (tty >= 0) {
+      WriteTty("\a");
     }
   }
 
@@ -719,6 +750,8 @@ bool Terminal::KeyPressed() {
   return !impl_->keys.empty();
 }
 
+bool Terminal::KeyWaiting() { return !impl_->keys.empty(); }
+
 Key Terminal::ReadKey() {
   impl_->Present();
   while (impl_->keys.empty()) impl_->Pump(-1);
@@ -727,7 +760,7 @@ Key Terminal::ReadKey() {
   return key;
 }
 
-void Terminal::StuffKey(Key key) { impl_->keys.push_back(key); }
+void Terminal::StuffKey(Key key) { impl_->PutKey(key); }
 
 void Terminal::SetWaitSource(WaitSource* source) { impl_->source = source; }
 
@@ -802,15 +835,7 @@ void Terminal::SetSpeed(int horizontal, int vertical, int threshold) {
 void Terminal::Tone(int frequency, int ms) {
   Impl& t = *impl_;
   if (t.started) t.Present();  // the tone belongs to what is on the screen
-  const bool console = t.started && t.linuxConsole && ConsoleTone(t.tty, frequency, ms);
-  if (!console && frequency > 0) {
-    if (t.started && !t.suspended) {
-      beep();
-      t.Drain();
-    } else if (t.tty >= 0) {
-      t.WriteTty("\a");
-    }
-  }
+  t.Sound(frequency, ms);
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

@@ -52,6 +52,7 @@ class Terminal : public Video, public Keyboard, public Mouse, public Speaker {
 
   // Keyboard
   bool KeyPressed() override;
+  bool KeyWaiting() override;
   Key ReadKey() override;
   void StuffKey(Key key) override;
   bool WaitInput(int timeoutMs) override;  // also ends when a serial line raised an interrupt

@@ -71,6 +71,9 @@ class FaultyDos : public Dos {
   uint32_t LargestFreeBlock() override { return drives_->LargestFreeBlock(); }
   std::string FullPath(const std::string& path) override { return drives_->FullPath(path); }
   std::string HostPath(const std::string& path) override { return drives_->HostPath(path); }
+  std::string Companion(const std::string& path, const std::string& ext) override {
+    return drives_->Companion(path, ext);
+  }
 
  private:
   int Ask(const char* op, const std::string& path) { return hook ? hook({op, path}) : NoFault; }

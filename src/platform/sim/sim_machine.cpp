@@ -100,6 +100,7 @@ class SimInput : public Keyboard, public Mouse {
     if (++idlePolls_ > kIdlePollLimit) throw OutOfInput{};
     return false;
   }
+  bool KeyWaiting() override { return !script.empty() && std::holds_alternative<Key>(script.front()); }
   Key ReadKey() override {
     while (IdleAhead()) now = std::get<Idle>(script.front()).until;  // waits the stretch out
     while (!script.empty() && std::holds_alternative<MouseEvent>(script.front())) DeliverMouse();
@@ -258,6 +259,12 @@ class SimExec : public Exec {
     result = machine_.execResult ? machine_.execResult(call) : 0;
     return 0;
   }
+  EngineChoice EnginesOf(const std::string&) override { return machine_.engines; }
+  std::string ChooseEngine(const std::string& program, const std::string& name) override {
+    machine_.chosenEngines.emplace_back(program, name);
+    return machine_.chooseAnswer;
+  }
+  std::string NoNetGame(const std::string&) override { return machine_.noNetGame; }
 
  private:
   SimMachine& machine_;

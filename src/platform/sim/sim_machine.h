@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -105,6 +106,16 @@ class SimMachine : public Machine {
   std::vector<ExecCall> execCalls;
   std::function<uint16_t(const ExecCall&)> execResult;  // default: exit code 0
   int execError = 0;
+  // The engines every game program has, the choices made (program, name) and their answer,
+  // and why no net game can be played (empty: it can).
+  EngineChoice engines;
+  std::vector<std::pair<std::string, std::string>> chosenEngines;
+  std::string chooseAnswer;
+  std::string noNetGame;
+
+  // What the machine's set-up has for the console at start-up, handed out once.
+  std::vector<std::string> startupNotes;
+  std::vector<std::string> TakeStartupNotes() override { return std::exchange(startupNotes, {}); }
 
  private:
   struct Impl;
