@@ -394,6 +394,13 @@ struct HostMachine::Impl {
 };
 
 HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  // An unusable qx.conf is said before the terminal is taken, so nothing flashes on the screen.
+  std::string text;
+  bool configured = false;
+  if (std::string why = ReadHostConfig(HostConfigPath(), text, configured); !why.empty()) {
+    std::fprintf(stderr, "qx: %s: %s\n", HostConfigPath().c_str(), why.c_str());
+    std::exit(1);
+  }
   // Without a usable terminal there is nothing to do: say so at once.
   if (const std::string why = impl_->terminal.Start(); !why.empty()) {
     std::fprintf(stderr, "qx: %s.\n", why.c_str());
@@ -409,10 +416,6 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
     impl_->terminal.Stop(true);
     signalTerminal = nullptr;
   });
-  std::string text;
-  bool configured = false;
-  if (std::string why = ReadHostConfig(HostConfigPath(), text, configured); !why.empty())
-    StopBeforeStart(impl_->terminal, HostConfigPath() + ": " + why);
   HostConfig config = ParseHostConfig(text, Home());
   config.dataHome = XdgDir("XDG_DATA_HOME", ".local/share") + "/qx";
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
