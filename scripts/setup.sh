@@ -25,7 +25,25 @@ qx_install_missing() {
   fi
 }
 
+# How many jobs the builds, tests and fuzz runs take at once: the machine's cores, or QX_JOBS.
+# Builds and tests also start no new job while the load average is above that number, so a
+# machine shared with other work is not overloaded.
+qx_jobs() {
+  echo "${QX_JOBS:-$(nproc)}"
+}
+
+# cmake --build with that many jobs: qx_cmake_build DIR|--preset NAME [--target T...].
+qx_cmake_build() {
+  local jobs
+  jobs=$(qx_jobs)
+  cmake --build "$@" -j "$jobs" -- -l "$jobs"
+}
+
+# qx_build PRESET [TARGET...]: configure and build the preset, or only the targets given.
 qx_build() {
   local preset=$1
-  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"
+  shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --preset "$preset" >/dev/null && qx_cmake_build --preset "$preset" "${targets[@]}"
 }

@@ -54,6 +54,10 @@ struct SearchRec {
   DirEntry entry;                // the entry found last
   std::vector<DirEntry> pending; // the rest, in directory order
   size_t next = 0;
+  // The drive layer's: the host file behind each pending entry that is looked at only when
+  // returned (empty for one already complete), and whether its drive is read-only.
+  std::vector<std::string> hostFiles;
+  bool readOnlyDrive = false;
   // convenience accessors in the words of the DOS search record
   const std::string& Name() const { return entry.name; }
   uint8_t Attr() const { return entry.attr; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "config/file_picker.h"
 #include "platform/record.h"
@@ -56,6 +57,37 @@ void ResetTables() {
   Conversion.ThingMap.fill(-1);
   Conversion.WallCount = 0;
   Conversion.FloorCount = 0;
+  Conversion.WallResults.clear();
+  Conversion.FloorResults.clear();
+}
+
+// Names a level may add to a table; past it the pairs run for each further name as they come,
+// so a level of distinct names cannot make the table as large as the level.
+constexpr size_t MaxNameResults = 8192;
+
+// Whether the field holds the from-name up to the field's first NUL, without regard to case.
+bool Matches(const uint8_t* field, const Name8& from) {
+  for (int k = 0; k < 8; ++k) {
+    if (Upper(from[k]) != Upper(field[k])) return false;
+    if (field[k] == 0) break;
+  }
+  return true;
+}
+
+// Runs the pairs over one field in script order, each seeing what the pairs before it made of
+// the name, as every field was always translated; what they make of a name is kept.
+void TranslateName(uint8_t* field, const Name8* from, const Name8* to, int16_t count, NameResults& results) {
+  uint64_t key;
+  std::memcpy(&key, field, sizeof key);
+  int16_t last = -1;
+  if (auto found = results.find(key); found != results.end()) {
+    last = found->second;
+  } else {
+    for (int16_t p = 0; p < count; ++p)
+      if (Matches(last < 0 ? field : to[last].data(), from[p])) last = p;
+    if (results.size() < MaxNameResults) results.emplace(key, last);
+  }
+  if (last >= 0) std::copy(to[last].begin(), to[last].end(), field);
 }
 
 using record::GetI16;
@@ -131,11 +163,7 @@ ScriptLoad LoadConversionScript(std::string& path) {
 }
 
 void ReplaceName(uint8_t* field, const Name8& from, const Name8& to) {
-  for (int k = 0; k < 8; ++k) {
-    if (Upper(from[k]) != Upper(field[k])) return;
-    if (field[k] == 0) break;
-  }
-  std::copy(to.begin(), to.end(), field);
+  if (Matches(field, from)) std::copy(to.begin(), to.end(), field);
 }
 
 void TranslateThings(uint8_t* things, uint32_t n) {
@@ -152,11 +180,9 @@ void TranslateSidedefs(uint8_t* sidedefs, uint32_t n) {
   ShowProgress(1, "Translating SideDefs...", -1);
   for (uint32_t r = 0; r < n; ++r) {
     uint8_t* side = sidedefs + r * SidedefSize;
-    for (int p = 0; p < Conversion.WallCount; ++p) {
-      ReplaceName(side + 4, Conversion.WallFrom[p], Conversion.WallTo[p]);    // upper
-      ReplaceName(side + 20, Conversion.WallFrom[p], Conversion.WallTo[p]);   // middle
-      ReplaceName(side + 12, Conversion.WallFrom[p], Conversion.WallTo[p]);   // lower
-    }
+    for (uint32_t field : {4, 20, 12})  // upper, middle, lower
+      TranslateName(side + field, Conversion.WallFrom.data(), Conversion.WallTo.data(), Conversion.WallCount,
+                    Conversion.WallResults);
   }
 }
 
@@ -164,10 +190,9 @@ void TranslateSectors(uint8_t* sectors, uint32_t n) {
   ShowProgress(1, "Translating Sectors...", -1);
   for (uint32_t r = 0; r < n; ++r) {
     uint8_t* sector = sectors + r * SectorSize;
-    for (int p = 0; p < Conversion.FloorCount; ++p) {
-      ReplaceName(sector + 4, Conversion.FloorFrom[p], Conversion.FloorTo[p]);   // floor
-      ReplaceName(sector + 12, Conversion.FloorFrom[p], Conversion.FloorTo[p]);  // ceiling
-    }
+    for (uint32_t field : {4, 12})  // floor, ceiling
+      TranslateName(sector + field, Conversion.FloorFrom.data(), Conversion.FloorTo.data(), Conversion.FloorCount,
+                    Conversion.FloorResults);
   }
 }
 

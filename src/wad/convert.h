@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace wad {
 
@@ -14,12 +15,18 @@ inline constexpr int MaxThingType = 3050;
 
 using Name8 = std::array<uint8_t, 8>;
 
+// What a script's pairs make of each 8-byte name met so far: the last pair that replaced it,
+// -1 for none. A level names a few hundred textures thousands of times, so the pairs run once
+// per name and script instead of once per field.
+using NameResults = std::unordered_map<uint64_t, int16_t>;
+
 struct ConversionTables {
   std::array<Name8, MaxWallPairs> WallFrom, WallTo;
   int16_t WallCount = 0;
   std::array<Name8, MaxFloorPairs> FloorFrom, FloorTo;
   int16_t FloorCount = 0;
   std::array<int16_t, MaxThingType + 1> ThingMap;  // index 1..3050; -1 leaves a type alone
+  NameResults WallResults, FloorResults;            // emptied with the pairs
 };
 extern ConversionTables Conversion;
 

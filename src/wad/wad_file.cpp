@@ -39,6 +39,24 @@ struct SourceWad {
 };
 SourceWad source;
 
+// The sources met before the current one, the last first, kept open: shuffled levels alternate
+// between a few PWADs and the IWAD, and each slot would open its source again.
+constexpr size_t KeptSources = 3;
+std::array<SourceWad, KeptSources> kept;
+
+bool Usable(const SourceWad& s, const std::string& path) {
+  return rtl::IsOpen(s.file) && s.path == path && !s.failed;
+}
+
+void CloseOne(SourceWad& s) {
+  if (rtl::IsOpen(s.file)) {
+    rtl::IoCheckOff check;  // nothing was written: a failed close loses nothing
+    rtl::Close(s.file);
+    rtl::IoResult();
+  }
+  s = SourceWad{};
+}
+
 // Source errors are the build's to report, so they never end the program.
 template <typename Op>
 bool SourceOp(Op op) {
@@ -246,9 +264,16 @@ uint8_t* DataBuffer() { return dataBuffer; }
 
 bool openwad(const std::string& path) {
   ShowSourcePath(path);
-  // The source before named the same file (the IWAD of every randomized slot): it stays open.
-  if (rtl::IsOpen(source.file) && source.path == path && !source.failed) return true;
-  CloseSourceWad();
+  if (Usable(source, path)) return true;
+  FlushRun();  // its bytes come from the source before
+  // The source comes back from those kept, or the oldest kept one makes room; the one before
+  // is kept, the last first.
+  auto again = std::find_if(kept.begin(), kept.end(), [&](const SourceWad& s) { return Usable(s, path); });
+  if (again == kept.end()) CloseOne(*--again);
+  std::rotate(kept.begin(), again, again + 1);
+  std::swap(source, kept.front());
+  if (kept.front().failed) CloseOne(kept.front());
+  if (rtl::IsOpen(source.file)) return true;
   source.path = path;
   if (!SourceOp([&] { rtl::Reset(source.file, path, 1, platform::OpenMode::Read); })) {
     source.failed = false;
@@ -263,12 +288,8 @@ bool openwad(const std::string& path) {
 
 bool CloseSourceWad() {
   FlushRun();  // its bytes come from this source
-  if (rtl::IsOpen(source.file)) {
-    rtl::IoCheckOff check;  // nothing was written: a failed close loses nothing
-    rtl::Close(source.file);
-    rtl::IoResult();
-  }
-  source = SourceWad{};
+  CloseOne(source);
+  for (SourceWad& s : kept) CloseOne(s);
   return true;
 }
 

@@ -39,11 +39,11 @@ DirEntry DecodeDirEntry(const uint8_t* in16);
 uint8_t* DirectoryBuffer();
 uint8_t* DataBuffer();
 
-// --- The source WAD (one open at a time) ---
+// --- The source WAD (one read at a time; the last few stay open) ---
 
 // Opens the source WAD and reads its header; false when the file cannot be opened. A damaged
 // header or directory leaves the WAD open with no usable entries: its levels read as absent.
-// The same path as the source still open keeps that open as it stands (until CloseSourceWad).
+// A path met among the last few sources takes that one back as it stands (until CloseSourceWad).
 bool openwad(const std::string& path);
 bool CloseSourceWad();
 // True once a seek or read of the open source WAD failed (what it gave since is unusable).

@@ -26,6 +26,20 @@ long PeakMemoryKb() {
   return -1;
 }
 
+// Every line of a text file, read as the program reads it.
+std::vector<std::string> ReadLines(const std::string& name) {
+  rtl::TextFile t;
+  rtl::Reset(t, name);
+  std::vector<std::string> lines;
+  while (!rtl::Eof(t)) {
+    std::string line;
+    rtl::ReadLn(t, line);
+    lines.push_back(line);
+  }
+  rtl::Close(t);
+  return lines;
+}
+
 }  // namespace
 
 TEST(RunTime, UncheckedFailuresEndTheProgramWithTheReport) {
@@ -125,15 +139,8 @@ TEST(RunTime, TextFilesReadLinesOfUpTo255Characters) {
     std::ofstream out(m.HostFile("C:\\QX\\LINES.TXT"), std::ios::binary);
     out << "first\r\n" << std::string(300, 'x') << "\r\nunix\nlast" << '\x1A' << "after eof";
   }
+  const std::vector<std::string> lines = ReadLines("LINES.TXT");
   rtl::TextFile t;
-  rtl::Reset(t, "LINES.TXT");
-  std::vector<std::string> lines;
-  while (!rtl::Eof(t)) {
-    std::string line;
-    rtl::ReadLn(t, line);
-    lines.push_back(line);
-  }
-  rtl::Close(t);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "first");
   EXPECT_EQ(lines[1], std::string(255, 'x'));
@@ -160,15 +167,7 @@ TEST(RunTime, TextFilesAreReadThroughABoundedBuffer) {
   }
   ResetPeakMemory();
   const long before = PeakMemoryKb();
-  rtl::TextFile t;
-  rtl::Reset(t, "HUGE.TXT");
-  std::vector<std::string> lines;
-  while (!rtl::Eof(t)) {
-    std::string line;
-    rtl::ReadLn(t, line);
-    lines.push_back(line);
-  }
-  rtl::Close(t);
+  const std::vector<std::string> lines = ReadLines("HUGE.TXT");
   const std::vector<std::string> want = {"one", "two", std::string(255, '\0'), "last"};
   EXPECT_EQ(lines, want);
   EXPECT_LT(PeakMemoryKb() - before, 16 * 1024);

@@ -1,10 +1,12 @@
 #include "wad/merge_build.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "config/config_rec.h"
 #include "fixtures/wad_fixture.h"
@@ -258,6 +260,35 @@ TEST_F(BuildTest, SameSeedAndSettingsBuildIdenticalWads) {
   EXPECT_NE(build(43), first);
   Wad w = ParseWad(first);
   EXPECT_EQ(w.count, 3 * 11);  // the three levels the IWAD has, in shuffled slots
+}
+
+// Shuffled slots that take turns between two PWADs and the IWAD open each source once per
+// pass: the last few sources stay open.
+TEST_F(BuildTest, ShuffledSlotsOpenEachSourceOncePerPass) {
+  std::vector<Lump> lumps;
+  for (int m = 1; m <= 3; ++m) Append(lumps, Level("MAP0" + std::to_string(m)));
+  WriteDosFile("C:\\DOOM2\\DOOM2.WAD", MakeWad(lumps, "IWAD"));
+  WriteDosFile("C:\\PWADS\\A.WAD", MakeWad(Level("MAP01")));
+  WriteDosFile("C:\\PWADS\\B.WAD", MakeWad(Level("MAP01")));
+  for (int i = 1; i <= 8; ++i) Slot(i, i % 2 ? "C:\\PWADS\\A.WAD" : "C:\\PWADS\\B.WAD", 4, 1);
+  in.Settings.RandomLevels = true;
+  for (size_t i = 0; i < in.Settings.RandomWeights.size(); ++i)
+    in.Settings.RandomWeights[i] = wad::ObjectClasses[i].Default;
+  // The opens as the host sees them.
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  for (const char* dir : {"/PWADS", "/DOOM2"}) inotify_add_watch(watch, (machine.HostRoot('C') + dir).c_str(), IN_OPEN);
+  wad::SeedRandom(7);
+  EXPECT_EQ(wad::BuildMergedWad(in), "C:\\QX\\RANDOM.WAD");
+  std::map<std::string, int> opens;
+  alignas(inotify_event) char events[65536];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+    for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+      ++opens[reinterpret_cast<inotify_event*>(p)->name];
+  close(watch);
+  EXPECT_EQ(opens["A.WAD"], 2);  // the levels' pass and the MUS/GFX pass
+  EXPECT_EQ(opens["B.WAD"], 2);
+  EXPECT_EQ(opens["DOOM2.WAD"], 1);
 }
 
 // A level small enough to be edited in memory and one too large for that (passed lump by

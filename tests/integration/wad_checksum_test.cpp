@@ -45,6 +45,42 @@ LevelSpec SmallLevel(uint8_t seed) {
   return spec;
 }
 
+// A script with every pair it may hold: chains forward and back, a name mapped twice, an
+// empty from-name; and DOOM levels whose walls and flats meet all of them, in any case, with
+// bytes after a name's NUL.
+std::string Texture(int i) { return "W" + std::to_string(i); }
+
+void PlaceLongConversion() {
+  std::string script = "=EMPTY\r\nw5 = first\r\nW5=SECOND\r\n";
+  for (int i = 0; i < wad::MaxWallPairs; ++i) {
+    std::string to = i % 7 == 0 ? Texture(i + 1) : i % 11 == 0 ? Texture(i - 3) : "T" + std::to_string(i);
+    script += Texture(i) + "=" + to + "\r\n";
+  }
+  script += "~~FLOOR_TEXTURES\r\nFLOOR4_8=F1\r\nF1=F2\r\nF3=FLOOR4_8\r\n";
+  WriteDosFile("C:\\QX\\LONG.DCS", Bytes(script.begin(), script.end()));
+  const std::string withTail("W3\0ZZ", 5), empty;
+  std::vector<Lump> pwad;
+  for (int m = 1; m <= 4; ++m) {
+    LevelSpec spec;
+    spec.seed = uint8_t(20 + m);
+    spec.sides.clear();
+    for (int r = 0; r < 3000; ++r) {
+      std::string lower = r % 5 == 0 ? "-" : "w" + std::to_string((r * m) % 530);
+      std::string middle = r % 13 == 0   ? empty
+                           : r % 17 == 0 ? withTail
+                           : r % 3 == 0  ? "T" + std::to_string(r % 600)
+                                         : "STARTAN3";
+      spec.sides.push_back({Texture((r * 7 + m) % 520), lower, middle});
+    }
+    spec.sectors.clear();
+    for (int r = 0; r < 300; ++r)
+      spec.sectors.push_back(
+          {r % 4 == 0 ? "floor4_8" : "F" + std::to_string(r % 5), r % 3 == 0 ? "F1" : "CEIL3_5"});
+    Append(pwad, Level("E1M" + std::to_string(m), spec));
+  }
+  WriteDosFile("C:\\PWADS\\CONVERT.WAD", MakeWad(pwad));
+}
+
 void PlaceWads(int16_t game) {
   std::vector<Lump> iwad = {{"PLAYPAL", Filler(10752, 3)}};
   const char* doomNames[] = {"E1M1", "E1M2", "E1M8", "E2M1", "E2M8"};
@@ -64,12 +100,14 @@ void PlaceWads(int16_t game) {
                MakeWad({{"D_DM2TTL", Filler(130000, 7)}, {"DEMO1", {}}, {"TITLEPIC", Filler(64000, 8)}}));
   std::string script = "STARTAN3=STARTAN2\r\n~~FLOOR_TEXTURES\r\nFLOOR4_8=FLOOR0_1\r\n~~THINGS\r\n3004=65\r\n";
   WriteDosFile("C:\\QX\\T.DCS", Bytes(script.begin(), script.end()));
+  PlaceLongConversion();
 }
 
 struct Setting {
   const char* name;
   int16_t game;
   bool levels, items, lights, lightFx, floors, pray, pwads;
+  bool longScript = false;  // four DOOM levels through the 500-pair script
 };
 
 const Setting kSettings[] = {
@@ -78,6 +116,8 @@ const Setting kSettings[] = {
     {"doom2 pray to god", 2, false, false, false, false, false, true, false},
     {"doom pray to god and pwads", 1, false, false, false, false, true, true, true},
     {"doom2 converted pwads, lights only", 2, false, false, true, false, false, false, true},
+    {"doom2 levels converted by a 500-pair script", 2, false, false, false, false, true, false, false,
+     true},
 };
 constexpr int kSeeds = 10;
 
@@ -101,6 +141,8 @@ wad::BuildInput InputFor(const Setting& s) {
     in.Slots[3] = {"C:\\PWADS\\LEVELS.WAD", 1, 3};  // a DOOM level: the build converts
     in.Slots[s.game == 1 ? 11 : 33] = {"C:\\PWADS\\MUSIC.WAD", 0, 0};
   }
+  if (s.longScript)
+    for (int m = 1; m <= 4; ++m) in.Slots[size_t(m)] = {"C:\\PWADS\\CONVERT.WAD", 1, uint8_t(m)};
   return in;
 }
 
@@ -116,6 +158,8 @@ const uint64_t kExpected[std::size(kSettings)][kSeeds] = {
      0x50d9c5bb9c348fb3ull, 0x9682b9f5d631525eull, 0x64a7bbe8af64f550ull, 0x8003fb430d0efe37ull, 0xb74bd57847a2de86ull},
     {0x1caebafa15e12a1bull, 0x858daa06561127cdull, 0xc0f014e8d84d7b87ull, 0x7265f56005aa905cull, 0x5302b8c54d1e8ba8ull,
      0x3f1861baad623fcfull, 0x23ced4181f15d2bcull, 0x5978fd079a8bb9e8ull, 0x908e0186284e9026ull, 0x8b8622598ba4b3dfull},
+    {0x8387b58834c3bfe9ull, 0xf0d2356cd2c34f3dull, 0xd41435e5f9882cf1ull, 0x52df917beb6e3f06ull, 0xdfe6e544502b19bfull,
+     0xb2f3aa16a8ebe83dull, 0x408708aa93daf780ull, 0x7e47660b9e4f5b08ull, 0x5983b416f8f55ed0ull, 0x71a4c1c69eaec2ebull},
 };
 
 TEST(MergedWadChecksums, EverySeedAndSettingGivesTheSameBytes) {
@@ -127,7 +171,8 @@ TEST(MergedWadChecksums, EverySeedAndSettingGivesTheSameBytes) {
     config::SetDefaults();
     config::ConfigRec.DoomDir = "C:\\DOOM";
     config::ConfigRec.Doom2Dir = "C:\\DOOM2";
-    wad::ChooseConversionScript = [] { return std::string("C:\\QX\\T.DCS"); };
+    wad::ChooseConversionScript = s.longScript ? +[] { return std::string("C:\\QX\\LONG.DCS"); }
+                                               : +[] { return std::string("C:\\QX\\T.DCS"); };
     PlaceWads(s.game);
     wad::BuildInput in = InputFor(s);
     for (int seed = 1; seed <= kSeeds; ++seed) {

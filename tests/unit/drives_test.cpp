@@ -590,3 +590,69 @@ TEST_F(Drives, SettledDirectoriesSeeEveryChangeOfTheirNames) {
   EXPECT_EQ(dos_->Delete("C:\\DOOM\\MAP01.WAD"), 0);
   EXPECT_EQ(ReadAll("C:\\DOOM\\MAP01.WAD"), "<error>");
 }
+
+// QX's own creates, renames and deletes keep a directory's names, so a directory of thousands
+// of files is not read again for each; another program's changes in the same moments still
+// show at the next lookup, and a name freed by a delete goes to the host file that takes it.
+TEST_F(Drives, OwnChangesKeepTheNamesAndOthersChangesShow) {
+  for (int i = 0; i < 300; ++i) Put(c_ / "qx" / ("a long name " + std::to_string(i) + ".wad"), "x");
+  Put(c_ / "qx" / "DOOM.WAD", "upper");
+  Put(c_ / "qx" / "doom.wad", "lower");
+  EXPECT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
+  const uint64_t reads = DriveDos::Work().directoryReads;
+  SearchRec s;
+  for (int round = 0; round < 20; ++round) {
+    int h = -1;
+    ASSERT_EQ(dos_->Create("C:\\QX\\NEW.TMP", h), 0);
+    ASSERT_EQ(dos_->Close(h), 0);
+    ASSERT_EQ(dos_->Rename("C:\\QX\\NEW.TMP", "C:\\QX\\OLD.TMP"), 0);
+    ASSERT_EQ(dos_->FindFirst("C:\\QX\\OLD.TMP", fattr::AnyFile, s), 0);
+    ASSERT_NE(dos_->FindFirst("C:\\QX\\NEW.TMP", fattr::AnyFile, s), 0);
+    ASSERT_EQ(dos_->CreateReplacement("C:\\QX\\OLD.TMP", h), 0);
+    ASSERT_EQ(dos_->FinishReplacement(h, true), 0);
+    ASSERT_EQ(dos_->Delete("C:\\QX\\OLD.TMP"), 0);
+    ASSERT_EQ(ReadAll("C:\\QX\\OLD.TMP"), "<error>");
+    ASSERT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
+  }
+  EXPECT_LE(DriveDos::Work().directoryReads - reads, 2u);
+  dos_->ForgetNames();  // as after a child program: the next lookup reads the directory
+  EXPECT_EQ(ReadAll("C:\\QX\\QX.CFG"), "config");
+  EXPECT_GT(DriveDos::Work().directoryReads - reads, 2u);
+
+  Put(c_ / "qx" / "other.txt", "other");  // by another program, right after QX's changes
+  EXPECT_EQ(ReadAll("C:\\QX\\OTHER.TXT"), "other");
+  fs::rename(c_ / "qx" / "qx.cfg", c_ / "qx" / "qx.old");
+  EXPECT_EQ(ReadAll("C:\\QX\\QX.CFG"), "<error>");
+  EXPECT_EQ(ReadAll("C:\\QX\\QX.OLD"), "config");
+  EXPECT_EQ(dos_->Delete("C:\\QX\\DOOM.WAD"), 0);
+  EXPECT_EQ(ReadAll("C:\\QX\\DOOM.WAD"), "lower");
+}
+
+// A search looks at each entry's file only when it returns it: a caller that keeps the first
+// few of a large directory looks at no more, and what it gets is what a full search gives.
+TEST_F(Drives, SearchesLookAtTheEntriesTheyReturn) {
+  for (int i = 0; i < 500; ++i)
+    Put(c_ / "wads" / ("w" + std::to_string(1000 + i) + ".wad"), std::string(size_t(i), 'x'));
+  Put(c_ / "wads" / "notes.txt", "text");
+  fs::create_directories(c_ / "wads" / "sub.wad");
+  fs::permissions(c_ / "wads" / "w1003.wad",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  SearchRec s;
+  const uint64_t looks = DriveDos::Work().entryLooks;
+  ASSERT_EQ(dos_->FindFirst("C:\\WADS\\*.WAD", 0, s), 0);
+  for (int i = 1; i < 10; ++i) ASSERT_EQ(dos_->FindNext(s), 0);
+  EXPECT_LE(DriveDos::Work().entryLooks - looks, 11u);  // the ten and C:\WADS on the way
+  EXPECT_EQ(s.Name(), "W1009.WAD");
+  EXPECT_EQ(s.Size(), 9u);
+  EXPECT_EQ(List("C:\\WADS\\W100?.WAD", 0),
+            "W1000.WAD:20 W1001.WAD:20 W1002.WAD:20 W1003.WAD:21 W1004.WAD:20 W1005.WAD:20 W1006.WAD:20 "
+            "W1007.WAD:20 W1008.WAD:20 W1009.WAD:20");
+  EXPECT_EQ(List("C:\\WADS\\S*.*", fattr::Directory), "SUB.WAD:10");
+  EXPECT_EQ(List("C:\\WADS\\S*.*", 0), "");
+  // A file deleted between the search and its turn is not returned.
+  ASSERT_EQ(dos_->FindFirst("C:\\WADS\\W14*.WAD", 0, s), 0);
+  fs::remove(c_ / "wads" / "w1401.wad");
+  ASSERT_EQ(dos_->FindNext(s), 0);
+  EXPECT_EQ(s.Name(), "W1402.WAD");
+}

@@ -141,6 +141,21 @@ TEST_F(ConvertTest, WallPairsChainInScriptOrder) {
   EXPECT_EQ(sides, Sidedefs({{"B", "B", "C"}}));
 }
 
+// A level of more distinct names than the results table keeps still translates every one, and
+// a name met again after the table filled gets the same result.
+TEST_F(ConvertTest, EveryNameOfALargeLevelTranslates) {
+  Load("N0=X\r\nX=Y\r\nn9999=Z\r\n");
+  std::vector<Side> sides, expected;
+  for (int i = 0; i < 10000; ++i) {
+    std::string name = "N" + std::to_string(i);
+    sides.push_back({name, "-", "N0"});
+    expected.push_back({i == 0 ? "Y" : i == 9999 ? "Z" : name, "-", "Y"});
+  }
+  Bytes bytes = Sidedefs(sides);
+  wad::TranslateSidedefs(bytes.data(), uint32_t(sides.size()));
+  EXPECT_EQ(bytes, Sidedefs(expected));
+}
+
 TEST_F(ConvertTest, FlatsAndThingsTranslate) {
   Load("~~FLOOR_TEXTURES\r\nNUKAGE3=FWATER1\r\n~~THINGS\r\n3004=65\r\n");
   Bytes sectors = Sectors({{"NUKAGE3", "nukage3"}, {"FLOOR4_8", "CEIL3_5"}});

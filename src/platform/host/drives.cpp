@@ -87,19 +87,30 @@ struct HostEntry {
   struct stat st {};
 };
 
-// The entries of a host directory with their DOS names. Entries that cannot be looked at
-// (dangling links) do not exist for DOS. With `statAll` every entry carries its stat; without
-// it only links are looked at (to leave out dangling ones), which is all a name lookup needs.
-std::vector<HostEntry> ReadHostDir(const std::string& dir, bool statAll) {
+// What looking at the host costs, for the whole process: directories read for their names
+// and entries looked at one by one.
+DriveDos::HostWork work;
+
+bool LookAt(const std::string& path, struct stat& st) {
+  ++work.entryLooks;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The entries of a host directory with their DOS names, in byte order of the host names. Only
+// links are looked at (to leave out dangling ones, which do not exist for DOS); the others
+// carry the kind of file the directory lists them as in `st.st_mode`, and nothing else.
+std::vector<HostEntry> ReadHostDir(const std::string& dir) {
   std::vector<HostEntry> entries;
   DIR* d = opendir(dir.c_str());
   if (!d) return entries;
+  ++work.directoryReads;
   while (const dirent* de = readdir(d)) {
     HostEntry e;
     e.host = de->d_name;
     if (e.host == "." || e.host == "..") continue;
-    bool look = statAll || de->d_type == DT_LNK || de->d_type == DT_UNKNOWN;
-    if (!look || stat(Join(dir, e.host).c_str(), &e.st) == 0) entries.push_back(std::move(e));
+    bool look = de->d_type == DT_LNK || de->d_type == DT_UNKNOWN;
+    e.st.st_mode = DTTOIF(de->d_type);
+    if (!look || LookAt(Join(dir, e.host), e.st)) entries.push_back(std::move(e));
   }
   closedir(d);
   std::sort(entries.begin(), entries.end(),
@@ -111,40 +122,67 @@ std::vector<HostEntry> ReadHostDir(const std::string& dir, bool statAll) {
   return entries;
 }
 
-// Every entry with its stat, sorted by DOS name: what a directory search returns.
+// The same sorted by DOS name: the order a directory search returns.
 std::vector<HostEntry> ListHostDir(const std::string& dir) {
-  std::vector<HostEntry> entries = ReadHostDir(dir, true);
+  std::vector<HostEntry> entries = ReadHostDir(dir);
   std::sort(entries.begin(), entries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.dos < b.dos; });
   return entries;
 }
 
 // Name lookups read a directory again only when it has changed: its names are kept with the
-// directory's identity and times, which every change of a name moves (ours too). File times
-// are coarser than the changes they record, so a directory changed in the last two seconds
-// is not kept.
+// directory's identity and times, which every change of a name moves. QX's own changes are
+// applied to the kept names as it makes them, so a directory QX works in is not read again for
+// each of its own files. File times are coarser than the changes they record (a clock tick where
+// they have nanoseconds, up to two seconds where they have whole seconds), so names read within
+// that time of the directory's last change, or changed by QX where times have whole seconds,
+// may lack another program's change: a name they lack, or one gone from the disk, is looked for
+// in the directory again.
 class DirCache {
  public:
   const std::vector<HostEntry>& Names(const std::string& dir) {
     struct stat st {};
-    if (stat(dir.c_str(), &st) != 0) return scratch_ = {};
+    if (stat(dir.c_str(), &st) != 0) {
+      listings_.erase(dir);
+      return none_;
+    }
     auto it = listings_.find(dir);
     if (it != listings_.end() && Same(it->second.st, st)) return it->second.names;
-    scratch_ = ReadHostDir(dir, false);
-    if (Settled(st)) {
-      if (listings_.size() >= kMaxListings) listings_.clear();
-      Listing& kept = listings_[dir];
-      kept = {st, std::move(scratch_)};
-      return kept.names;
-    }
-    return scratch_;
+    if (it == listings_.end() && listings_.size() >= kMaxListings) listings_.clear();
+    Listing& kept = listings_[dir];
+    kept = {st, ReadHostDir(dir), Settled(st)};
+    return kept.names;
+  }
+
+  // Whether the kept names may lack a change that another program made.
+  bool Unsure(const std::string& dir) const {
+    auto it = listings_.find(dir);
+    return it != listings_.end() && !it->second.settled;
+  }
+
+  void Forget(const std::string& dir) { listings_.erase(dir); }
+  void ForgetAll() { listings_.clear(); }
+
+  // QX added a name to the directory, or removed one (either may be empty): the kept names
+  // follow, with the directory's new times. Names kept for directories below a removed one
+  // are dropped when their directory is not found.
+  void Changed(const std::string& dir, const std::string& added, const std::string& removed) {
+    auto it = listings_.find(dir);
+    if (it == listings_.end()) return;
+    Listing& kept = it->second;
+    if (!Removed(kept.names, removed) || !Added(kept.names, added)) kept.names = Renamed(kept.names, added, removed);
+    if (stat(dir.c_str(), &kept.st) != 0) return Forget(dir);
+    kept.settled = FineTimes(kept.st);
   }
 
  private:
   static constexpr size_t kMaxListings = 256;
+  static constexpr int64_t kFineTick = 50'000'000;       // ns: well above any kernel's clock tick
+  static constexpr int64_t kCoarseTick = 2'000'000'000;  // FAT keeps times in steps of two seconds
   struct Listing {
     struct stat st;
     std::vector<HostEntry> names;
+    bool settled;  // no change of another program can hide behind the directory's times
   };
   static bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -153,20 +191,80 @@ class DirCache {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && SameTime(a.st_mtim, b.st_mtim) &&
            SameTime(a.st_ctim, b.st_ctim);
   }
+  // Times with nanoseconds move at every clock tick; whole seconds may stand for two.
+  static bool FineTimes(const struct stat& st) { return st.st_mtim.tv_nsec != 0 || st.st_ctim.tv_nsec != 0; }
+  static int64_t Ns(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
   static bool Settled(const struct stat& st) {
-    return std::time(nullptr) - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    int64_t age = Ns(now) - std::max(Ns(st.st_mtim), Ns(st.st_ctim));
+    return age >= (FineTimes(st) ? kFineTick : kCoarseTick);
   }
+  static bool Taken(const std::vector<HostEntry>& names, const std::string& dos) {
+    return std::any_of(names.begin(), names.end(), [&](const HostEntry& e) { return e.dos == dos; });
+  }
+  static auto At(std::vector<HostEntry>& names, const std::string& host) {
+    return std::lower_bound(names.begin(), names.end(), host,
+                            [](const HostEntry& e, const std::string& h) { return e.host < h; });
+  }
+  // Removes a name whose DOS name no other name can take in its place (its own capitals, not
+  // an alias's shape, no other name equal without case); false when the names must be made again.
+  static bool Removed(std::vector<HostEntry>& names, const std::string& host) {
+    if (host.empty()) return true;
+    auto at = At(names, host);
+    if (at == names.end() || at->host != host) return true;
+    if (at->dos != names::Upper(host) || at->dos.find('~') != std::string::npos) return false;
+    for (const HostEntry& e : names)
+      if (e.host != host && names::Upper(e.host) == at->dos) return false;
+    names.erase(at);
+    return true;
+  }
+  // Adds a name whose DOS name, made from it alone, no other name has: nothing else moves.
+  static bool Added(std::vector<HostEntry>& names, const std::string& host) {
+    if (host.empty()) return true;
+    auto at = At(names, host);
+    if (at != names.end() && at->host == host) return true;
+    std::string dos = names::DosNames({host}).front();
+    if (Taken(names, dos)) return false;
+    HostEntry e;
+    e.host = host;
+    e.dos = dos;
+    names.insert(at, std::move(e));
+    return true;
+  }
+  // The names made again, as reading the directory would give them.
+  static std::vector<HostEntry> Renamed(const std::vector<HostEntry>& names, const std::string& added,
+                                        const std::string& removed) {
+    std::vector<std::string> hostNames;
+    for (const HostEntry& e : names)
+      if (e.host != removed && e.host != added) hostNames.push_back(e.host);
+    if (!added.empty()) hostNames.insert(std::upper_bound(hostNames.begin(), hostNames.end(), added), added);
+    std::vector<std::string> dosNames = names::DosNames(hostNames);
+    std::vector<HostEntry> entries(hostNames.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      entries[i].host = std::move(hostNames[i]);
+      entries[i].dos = std::move(dosNames[i]);
+    }
+    return entries;
+  }
+
   std::map<std::string, Listing> listings_;
-  std::vector<HostEntry> scratch_;
+  const std::vector<HostEntry> none_{};
 };
 
 std::optional<HostEntry> FindEntry(DirCache& cache, const std::string& dir, const std::string& dosName) {
-  for (const HostEntry& e : cache.Names(dir))
-    if (e.dos == dosName) {
-      HostEntry found = e;
-      if (stat(Join(dir, e.host).c_str(), &found.st) != 0) return std::nullopt;
-      return found;
-    }
+  const uint64_t reads = work.directoryReads;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const HostEntry& e : cache.Names(dir))
+      if (e.dos == dosName) {
+        HostEntry found = e;
+        if (LookAt(Join(dir, e.host), found.st)) return found;
+        break;
+      }
+    // Names just read are the directory as it is.
+    if (work.directoryReads != reads || !cache.Unsure(dir)) break;
+    cache.Forget(dir);
+  }
   return std::nullopt;
 }
 
@@ -195,6 +293,8 @@ std::string ParentOf(const std::string& path) {
   size_t cut = path.rfind('/');
   return cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
 }
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // A changed name survives a crash only once its directory is on the disk too. File systems
 // that cannot sync a directory (EINVAL) keep their names by other means.
@@ -291,6 +391,12 @@ struct DriveDos::Impl {
   std::map<int, OpenFile> files;
   DirCache names;
 
+  // A rename of QX's own: the name leaves one directory's kept names and joins another's.
+  void Moved(const Target& from, const Target& to) {
+    names.Changed(from.hostDir, "", from.hostName);
+    names.Changed(to.hostDir, to.hostName, "");
+  }
+
   Drive* DriveAt(int drive) {
     return drive >= 0 && drive < 26 && drives[drive] ? &*drives[drive] : nullptr;
   }
@@ -361,6 +467,12 @@ struct DriveDos::Impl {
 
   bool ReadOnlyDrive(const Target& t) { return drives[t.drive]->map.readOnly; }
   bool ReadOnlyFile(const Target& t) { return ReadOnlyDrive(t) || !Writable(t.st); }
+
+  // What a search returns for an entry that was looked at.
+  DirEntry Found(const HostEntry& e, bool readOnlyDrive) {
+    uint32_t size = S_ISDIR(e.st.st_mode) ? 0 : Clamp32(e.st.st_size);
+    return {e.dos, Attributes(e, readOnlyDrive), size, PackTime(e.st.st_mtime)};
+  }
 
   uint8_t Attributes(const HostEntry& e, bool readOnlyDrive) {
     uint8_t a = 0;
@@ -443,6 +555,7 @@ int DriveDos::MakeDir(const std::string& path) {
   if (int e = impl_->Locate(path, t)) return e;
   if (t.exists || impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
   if (::mkdir(t.HostPath().c_str(), 0777) != 0) return FromErrno(errno, doserr::AccessDenied);
+  impl_->names.Changed(t.hostDir, t.hostName, "");
   return doserr::None;
 }
 
@@ -453,6 +566,7 @@ int DriveDos::RemoveDir(const std::string& path) {
   if (t.parts == impl_->drives[t.drive]->cwd) return doserr::RemoveCurrentDir;
   if (t.IsRoot() || impl_->ReadOnlyDrive(t)) return doserr::AccessDenied;
   if (::rmdir(t.HostPath().c_str()) != 0) return FromErrno(errno, doserr::AccessDenied);
+  impl_->names.Changed(t.hostDir, "", t.hostName);
   return doserr::None;
 }
 
@@ -476,20 +590,38 @@ int DriveDos::FindFirst(const std::string& pattern, uint8_t attr, SearchRec& sea
       if (wanted(dot, fattr::Directory))
         search.pending.push_back({dot, fattr::Directory, 0, PackTime(dir.st_mtime)});
   }
-  bool readOnlyDrive = impl_->ReadOnlyDrive(t);
-  for (const HostEntry& e : ListHostDir(t.hostDir)) {
-    uint8_t a = impl_->Attributes(e, readOnlyDrive);
-    if (!wanted(e.dos, a)) continue;
-    uint32_t size = S_ISDIR(e.st.st_mode) ? 0 : Clamp32(e.st.st_size);
-    search.pending.push_back({e.dos, a, size, PackTime(e.st.st_mtime)});
+  search.readOnlyDrive = impl_->ReadOnlyDrive(t);
+  // A name without wildcards is one lookup, not a listing of the whole directory.
+  if (mask.find_first_of("*?") == std::string::npos) {
+    if (auto e = FindEntry(impl_->names, t.hostDir, mask); e && wanted(e->dos, impl_->Attributes(*e, search.readOnlyDrive)))
+      search.pending.push_back(impl_->Found(*e, search.readOnlyDrive));
+    return FindNext(search);
   }
+  // The kind of each entry is enough to choose them; sizes, times and the read-only bit are
+  // looked at as FindNext returns each, so a caller that stops early looks at no more.
+  search.hostFiles.resize(search.pending.size());
+  for (const HostEntry& e : ListHostDir(t.hostDir))
+    if (wanted(e.dos, impl_->Attributes(e, search.readOnlyDrive))) {
+      search.pending.push_back({e.dos, 0, 0, 0});
+      search.hostFiles.push_back(Join(t.hostDir, e.host));
+    }
   return FindNext(search);
 }
 
 int DriveDos::FindNext(SearchRec& search) {
-  if (search.next >= search.pending.size()) return doserr::NoMoreFiles;
-  search.entry = search.pending[search.next++];
-  return doserr::None;
+  while (search.next < search.pending.size()) {
+    size_t at = search.next++;
+    if (at < search.hostFiles.size() && !search.hostFiles[at].empty()) {
+      HostEntry e;
+      e.host = NameOf(search.hostFiles[at]);
+      e.dos = search.pending[at].name;
+      if (!LookAt(search.hostFiles[at], e.st)) continue;  // gone since the search began
+      search.pending[at] = impl_->Found(e, search.readOnlyDrive);
+    }
+    search.entry = search.pending[at];
+    return doserr::None;
+  }
+  return doserr::NoMoreFiles;
 }
 
 // --- files -------------------------------------------------------------------------------
@@ -517,6 +649,7 @@ int DriveDos::Create(const std::string& path, int& handle) {
   } else {
     // O_EXCL: a new name never follows a link that DOS cannot see
     fd = ::open(t.HostPath().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) impl_->names.Changed(t.hostDir, t.hostName, "");
   }
   if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
   return impl_->AddHandle(fd, OpenMode::ReadWrite, handle);
@@ -631,6 +764,7 @@ int DriveDos::Rename(const std::string& from, const std::string& to) {
   if (!a.exists) return doserr::FileNotFound;
   if (b.exists || a.IsRoot() || impl_->ReadOnlyDrive(a)) return doserr::AccessDenied;
   if (int e = RenameNoReplace(a.HostPath(), b.HostPath())) return e;
+  impl_->Moved(a, b);
   return SyncRename(a.HostPath(), b.HostPath());
 }
 
@@ -644,6 +778,7 @@ int DriveDos::Replace(const std::string& from, const std::string& to) {
   if (b.exists && !Writable(b.st)) return doserr::AccessDenied;
   if (::rename(a.HostPath().c_str(), b.HostPath().c_str()) != 0)
     return FromErrno(errno, doserr::AccessDenied);
+  impl_->Moved(a, b);
   return SyncRename(a.HostPath(), b.HostPath());
 }
 
@@ -653,6 +788,7 @@ int DriveDos::Delete(const std::string& path) {
   if (!t.exists) return doserr::FileNotFound;
   if (t.IsDir() || impl_->ReadOnlyFile(t)) return doserr::AccessDenied;
   if (::unlink(t.HostPath().c_str()) != 0) return FromErrno(errno, doserr::AccessDenied);
+  impl_->names.Changed(t.hostDir, "", t.hostName);
   return doserr::None;
 }
 
@@ -677,10 +813,12 @@ int DriveDos::CreateReplacement(const std::string& path, int& handle) {
     int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return FromErrno(errno, doserr::AccessDenied);
+    impl_->names.Changed(ParentOf(temp), NameOf(temp), "");
     if (t.exists) ::fchmod(fd, t.st.st_mode & 07777);  // the old file's permissions carry over
     ::flock(fd, LOCK_EX | LOCK_NB);  // ours while we write it: see RemoveStaleReplacements
     if (int e = impl_->AddHandle(fd, OpenMode::ReadWrite, handle)) {
       ::unlink(temp.c_str());
+      impl_->names.Changed(ParentOf(temp), "", NameOf(temp));
       return e;
     }
     OpenFile& f = impl_->files[handle];
@@ -710,9 +848,13 @@ int DriveDos::FinishReplacement(int handle, bool keep) {
               : FromErrno(errno, doserr::AccessDenied);
     else
       e = RenameNoReplace(file.tempPath, file.finalPath);
-    if (e == doserr::None) return SyncDir(ParentOf(file.finalPath));
+    if (e == doserr::None) {
+      impl_->names.Changed(ParentOf(file.finalPath), NameOf(file.finalPath), NameOf(file.tempPath));
+      return SyncDir(ParentOf(file.finalPath));
+    }
   }
   ::unlink(file.tempPath.c_str());
+  impl_->names.Changed(ParentOf(file.tempPath), "", NameOf(file.tempPath));
   return e;
 }
 
@@ -722,7 +864,7 @@ void DriveDos::RemoveStaleReplacements(const std::string& dir) {
   Target t;
   if (impl_->Locate(dir, t) != doserr::None || !t.IsDir()) return;
   std::set<std::string> dirs = {t.HostPath()};
-  for (const HostEntry& e : ReadHostDir(t.HostPath(), false)) {
+  for (const HostEntry& e : ReadHostDir(t.HostPath())) {
     const std::string path = Join(t.HostPath(), e.host);
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) continue;
@@ -770,6 +912,10 @@ std::string DriveDos::FullPath(const std::string& path) {
   }
   return DosDir(p.drive, p.parts);
 }
+
+void DriveDos::ForgetNames() { impl_->names.ForgetAll(); }
+
+DriveDos::HostWork DriveDos::Work() { return work; }
 
 std::string DriveDos::HostPath(const std::string& path) {
   Target t;

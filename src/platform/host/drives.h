@@ -77,6 +77,18 @@ class DriveDos : public Dos {
   // and beside the targets of the links in it; those of a running QX stay.
   void RemoveStaleReplacements(const std::string& dir);
 
+  // Drops every directory's kept names: after a child program, which may have changed any
+  // directory at the moment QX did, where the directory's times cannot tell.
+  void ForgetNames();
+
+  // What looking at the host has cost this process so far (what the drive tests count):
+  // directories read for their names and entries looked at one by one.
+  struct HostWork {
+    uint64_t directoryReads = 0;
+    uint64_t entryLooks = 0;
+  };
+  static HostWork Work();
+
  private:
   struct Impl;
   Impl* impl_;

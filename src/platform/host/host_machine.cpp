@@ -431,8 +431,12 @@ HostMachine::HostMachine(int argc, char** argv) : impl_(std::make_unique<Impl>()
     StopBeforeStart(impl_->terminal, "another QX is running on " + programDir + "; one QX per program directory");
   impl_->dos->RemoveStaleReplacements(programDir);
   Terminal& terminal = impl_->terminal;
+  DriveDos& dos = *impl_->dos;
   impl_->exec = std::make_unique<ChildRunner>(
-      *impl_->dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal] { terminal.Resume(); });
+      dos, config.programs, [&terminal] { terminal.Suspend(); }, [&terminal, &dos] {
+        terminal.Resume();
+        dos.ForgetNames();
+      });
   if (!config.runner.empty()) {
     DosRunner runner(SplitTail(config.runner), setup.drives, config.serial.ports);
     runner.BeforeStart([this, serial = config.serial] { FreeLines(impl_->serial, serial, DosBoxOpensLine); });
