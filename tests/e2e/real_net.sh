@@ -8,16 +8,6 @@
 qx_require_tmux
 . "$(dirname "$0")/lib/ports.sh"
 
-# Both demos of a game of two: the same settings, console players 0 and 1.
-check_pair() {
-  local d file
-  for d in "$1:0" "$2:1"; do
-    file=$QX_E2E_TMP/${d%:*}
-    [ -s "$file" ] || qx_fail "no demo $file"
-    [ "$(header "$file")" = "109 3 1 1 0 0 0 0 ${d#*:} 1 1 0 0" ] || qx_fail "net demo header of $file: $(header "$file")"
-  done
-}
-
 # A net game on loopback: "Answer" hosts, "Dial" with the number 127.0.0.1 joins it.
 sandbox host
 sandbox join

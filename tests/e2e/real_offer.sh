@@ -62,13 +62,21 @@ port_running() {
     grep -qF "$QX_E2E_TMP/$1/" "/proc/$pid/cmdline" 2>/dev/null && echo "$pid"
   done
 }
-check_pair() {
-  local d file
-  for d in "$1:0" "$2:1"; do
-    file=$QX_E2E_TMP/${d%:*}
-    [ -s "$file" ] || qx_fail "no demo $file"
-    [ "$(header "$file")" = "109 3 1 1 0 0 0 0 ${d#*:} 1 1 0 0" ] || qx_fail "net demo header of $file: $(header "$file")"
-  done
+
+# The host answers: its seed, its demo, every mission randomized, the shipped conversion script;
+# sets host_pid to its port.
+host_answer() {
+  qx_keys host M-a
+  qx_wait_text host "Get Randomizer Seed"
+  qx_keys host Enter Enter
+  pick_demo host "Enter name of DEMO to record" "$1"
+  qx_wait_text host "What to Randomize??"
+  qx_keys host Tab Tab Enter
+  qx_wait_text host "Select a DOOM CONVERSION SCRIPT"
+  qx_keys host Enter
+  sleep 0.2
+  qx_keys host Enter
+  host_pid=$(port_pid host -privateserver)
 }
 
 sandbox host
@@ -109,17 +117,7 @@ put "$(pdb join)" $((REC + 14033)) "$(le16 7)$(le16 9)"
 # Answer: the seed as stored, the demo, the PWADs' missions, the shipped script.
 start_qx host
 qx_wait_text host "┤ MENU ├"
-qx_keys host M-a
-qx_wait_text host "Get Randomizer Seed"
-qx_keys host Enter Enter
-pick_demo host "Enter name of DEMO to record" "hostdemo"
-qx_wait_text host "What to Randomize??"
-qx_keys host Tab Tab Enter
-qx_wait_text host "Select a DOOM CONVERSION SCRIPT"
-qx_keys host Enter
-sleep 0.2
-qx_keys host Enter
-host_pid=$(port_pid host -privateserver)
+host_answer hostdemo
 
 start_qx join
 qx_wait_text join "┤ MENU ├"
@@ -145,17 +143,7 @@ cmp "$H/QX/RANDOM.WAD" "$J/QX/RANDOM.WAD" || qx_fail "the merged WADs differ"
 grep -qF -- "-file" "$J/QX/QXRESP.LST" || qx_fail "the joiner's game had no merged WAD"
 
 # The joiner lacks one source PWAD: the message names it and no port starts.
-qx_keys host M-a
-qx_wait_text host "Get Randomizer Seed"
-qx_keys host Enter Enter
-pick_demo host "Enter name of DEMO to record" "hostdem2"
-qx_wait_text host "What to Randomize??"
-qx_keys host Tab Tab Enter
-qx_wait_text host "Select a DOOM CONVERSION SCRIPT"
-qx_keys host Enter
-sleep 0.2
-qx_keys host Enter
-host_pid=$(port_pid host -privateserver)
+host_answer hostdem2
 mv "$J/DOOM/WADS/ANCIENT.WAD" "$QX_E2E_TMP/ANCIENT.WAD"
 qx_keys join M-d
 qx_wait_text join "Manual Dial"

@@ -71,6 +71,15 @@ pick_demo() {
 }
 # Header of a v1.9 demo: version skill episode map dm respawn fast nomonsters console p1..p4.
 header() { od -An -t u1 -N 13 "$1" | tr -s ' ' | sed 's/^ //'; }
+# Both demos of a game of two: the same settings, console players 0 and 1.
+check_pair() {
+  local d file
+  for d in "$1:0" "$2:1"; do
+    file=$QX_E2E_TMP/${d%:*}
+    [ -s "$file" ] || qx_fail "no demo $file"
+    [ "$(header "$file")" = "109 3 1 1 0 0 0 0 ${d#*:} 1 1 0 0" ] || qx_fail "net demo header of $file: $(header "$file")"
+  done
+}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Waits up to SECONDS for the processes to end; false when one still runs.
 wait_gone() {
