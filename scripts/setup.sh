@@ -4,9 +4,9 @@
 # crispy-doom: the source port a fresh machine plays them with.
 qx_packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux console-data freedoom crispy-doom)
 # scripts/test adds these: the other ports a player may pick (chocolate-doom, which the
-# settings-file tests run, dsda-doom and woof), DOSBox for the DOS runner, and clang's
-# libFuzzer for the fuzz targets.
-qx_test_packages=(chocolate-doom dsda-doom woof-doom dosbox clang libclang-rt-14-dev zsh fish)
+# settings-file tests run, dsda-doom and woof), DOSBox for the DOS runner, clang's libFuzzer
+# for the fuzz targets, and dpkg-dev, which the package test needs to pack qx.
+qx_test_packages=(chocolate-doom dsda-doom woof-doom dosbox clang libclang-rt-14-dev zsh fish dpkg-dev)
 
 qx_install_missing() {
   local missing=()
