@@ -17,7 +17,6 @@ mkdir -p "$HOMEDIR/config/qx"
 printf '# My QX, set up by hand.\n[environment]\n; seen by DOS programs\nMYVAR = 1\n\n[engines]\n# picked before\nDOOM.EXE = crispy-doom\n\n# the end\n' > "$CONF"
 cp "$CONF" "$QX_E2E_TMP/mine.conf"
 RUN="cd '$HOMEDIR'; env HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF= PATH=/usr/games:\$PATH '$QX'"
-right_click() { qx_type "$1" $'\e[<2;'"$2;$3"$'M\e[<2;'"$2;$3"'m'; }
 # The list's line of ENGINE, with its mark.
 list_line() { qx_capture "$1" | grep -F " $2 " | sed 's/^.*│ \(.\) \([a-zA-Z-]*\) .*$/\1 \2/'; }
 

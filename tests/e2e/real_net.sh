@@ -22,12 +22,7 @@ host_pid=$(port_pid host -privateserver)
 # Manual Dial.
 start_qx join
 qx_wait_text join "┤ MENU ├"
-qx_keys join M-1 Enter
-qx_wait_text join "-- New Player --"
-qx_type join "Joiner"
-qx_keys join Tab
-qx_wait_text join "Player's Handle:  Joiner"
-record_on join
+new_player join Joiner
 qx_keys join M-d
 qx_wait_text join "Manual Dial"
 qx_type join "127.0.0.1"

@@ -102,12 +102,7 @@ put "$(pdb host)" 14147 '\001'                                  # Random Items
 # The joiner: a player of its own, stored with Record Demo on; then other slots and weights.
 start_qx join
 qx_wait_text join "┤ MENU ├"
-qx_keys join M-1 Enter
-qx_wait_text join "-- New Player --"
-qx_type join "Joiner"
-qx_keys join Tab
-qx_wait_text join "Player's Handle:  Joiner"
-record_on join
+new_player join Joiner
 click join 6 9  # Update
 sleep 0.5
 quit_qx join

@@ -15,8 +15,6 @@ C=$HOMEDIR/data/qx/C
 CONF=$HOMEDIR/config/qx/qx.conf
 mkdir -p "$HOMEDIR/config/qx" "$C/PWADS"
 RUN="cd '$HOMEDIR'; env HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '$QX'"
-click() { qx_type "$1" $'\e[<0;'"$2;$3"$'M\e[<0;'"$2;$3"'m'; }
-right_click() { qx_type "$1" $'\e[<2;'"$2;$3"$'M\e[<2;'"$2;$3"'m'; }
 le32() {
   printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))"
   printf "\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 24) & 255)))"

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "platform/host/serial_stream.h"
 
 namespace platform::host {
 
@@ -32,34 +33,6 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
     if (n > 0) return true;
     if (n == 0 || errno != EINTR) return false;
   }
-}
-
-int Listen(uint16_t port) {
-  for (int family : {AF_INET6, AF_INET}) {
-    int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) continue;
-    int one = 1, zero = 0;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_storage addr{};
-    socklen_t length = 0;
-    if (family == AF_INET6) {
-      setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);  // IPv4 callers too
-      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
-      a->sin6_family = AF_INET6;
-      a->sin6_port = htons(port);
-      a->sin6_addr = in6addr_any;
-      length = sizeof *a;
-    } else {
-      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
-      a->sin_family = AF_INET;
-      a->sin_port = htons(port);
-      a->sin_addr.s_addr = htonl(INADDR_ANY);
-      length = sizeof *a;
-    }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && listen(fd, 4) == 0) return fd;
-    close(fd);
-  }
-  return -1;
 }
 
 bool AllDigits(const std::string& s) {
@@ -83,26 +56,17 @@ bool SplitAddress(const std::string& address, std::string& host, uint16_t& port)
   return !host.empty() && port != 0;
 }
 
+// The serial lines' TCP call, waited for: every address of the name in turn.
 int Connect(const std::string& host, uint16_t port, Clock::time_point deadline) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
-  int fd = -1;
-  for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
-    fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-    if (fd < 0) continue;
-    int error = 0;
-    socklen_t size = sizeof error;
-    bool connected = connect(fd, a->ai_addr, a->ai_addrlen) == 0 ||
-                     (errno == EINPROGRESS && WaitFor(fd, POLLOUT, deadline) &&
-                      getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0);
-    if (!connected) close(fd), fd = -1;
+  const std::string where = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  TcpCall call;
+  std::string why;
+  if (!call.Start(where + ":" + std::to_string(port), why)) return -1;
+  for (;;) {
+    const int done = call.Done(why);
+    if (done > 0) return call.Take();
+    if (done < 0 || !WaitFor(call.fd(), POLLOUT, deadline)) return -1;
   }
-  freeaddrinfo(found);
-  return fd;
 }
 
 bool SendAll(int fd, const std::string& text, Clock::time_point deadline) {
@@ -143,7 +107,8 @@ uint16_t GamePortOf(const std::string& value) {
 
 OfferServer::OfferServer(uint16_t port, std::string offer) : offer_(std::move(offer)) {
   if (port == 0 || pipe2(stop_, O_CLOEXEC) != 0) return;
-  listener_ = Listen(port);
+  std::string why;
+  listener_ = ListenTcp(std::to_string(port), why);
   if (listener_ >= 0) thread_ = std::thread([this] { Serve(); });
 }
 
@@ -165,7 +130,7 @@ void OfferServer::Serve() {
       return;
     }
     if (p[1].revents != 0) return;
-    int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    int connection = AcceptTcp(listener_);
     if (connection < 0) continue;
     Answer(connection);
     close(connection);

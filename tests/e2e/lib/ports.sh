@@ -45,7 +45,15 @@ record_on() {
   click "$1" 62 15
   qx_wait_text "$1" "Record Demo  [■]"
 }
-click() { qx_type "$1" $'\e[<0;'"$2;$3"$'M\e[<0;'"$2;$3"'m'; }
+# A new player, named $2, in the qx of sandbox $1, with Record Demo on (not yet stored).
+new_player() {
+  qx_keys "$1" M-1 Enter
+  qx_wait_text "$1" "-- New Player --"
+  qx_type "$1" "$2"
+  qx_keys "$1" Tab
+  qx_wait_text "$1" "Player's Handle:  $2"
+  record_on "$1"
+}
 # The pid of the port of this sandbox, once it runs (with WORD among its arguments if given).
 port_pid() {
   local i pid

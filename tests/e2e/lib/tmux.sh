@@ -8,6 +8,7 @@
 #   qx_capture NAME                       # prints the pane, one line per row
 #   qx_keys NAME KEY...                   # tmux key names: M-j BTab F1 C-Home Enter ...
 #   qx_type NAME TEXT                     # TEXT sent literally (escape sequences too)
+#   click NAME COL ROW, right_click ...   # a mouse button pressed and let go at the cell
 #   qx_wait_exit NAME [SECONDS]           # waits for COMMAND to end, prints its exit code
 #   qx_wait_file FILE TEXT [SECONDS]      # waits until FILE holds a line containing TEXT
 #   qx_expect FILE TEXT COMMAND...        # runs COMMAND, then waits 5s for TEXT in FILE
@@ -50,6 +51,9 @@ qx_start() {
     "env TERM=xterm-256color sh -c '$command'; echo \$? > '$QX_E2E_TMP/$name.rc'; sleep 600" ||
     qx_fail "cannot start tmux session $name"
 }
+
+click() { qx_type "$1" $'\e[<0;'"$2;$3"$'M\e[<0;'"$2;$3"'m'; }
+right_click() { qx_type "$1" $'\e[<2;'"$2;$3"$'M\e[<2;'"$2;$3"'m'; }
 
 qx_capture() { qx_tmux capture-pane -p -t "$1"; }
 
