@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/host/host_machine.h"
 
 namespace platform::host {
 
@@ -127,18 +127,12 @@ std::string SaveConfigValue(const std::string& path, const std::string& section,
   std::string target = path;
   if (fs::is_symlink(path, ec)) target = fs::weakly_canonical(path, ec).string();
   std::string text;
+  bool found = false;
+  if (std::string why = ReadHostConfig(target, text, found); !why.empty()) return target + ": " + why;
   struct stat st{};
   mode_t mode = 0644;
-  if (stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-    std::ifstream in(target, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!in) return target + " cannot be read";
-    text = ss.str();
-  } else {
-    fs::create_directories(fs::path(target).parent_path(), ec);
-  }
+  if (found && stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (!found) fs::create_directories(fs::path(target).parent_path(), ec);
   const std::string updated = SetConfigValue(text, section, key, value);
   std::string temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
