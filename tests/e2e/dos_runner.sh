@@ -6,12 +6,13 @@
 # go for the run (DOSBox opens that port itself) and taken again by the next terminal.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
+. "$(dirname "$0")/lib/net.sh"
 command -v dosbox >/dev/null 2>&1 || { echo "SKIP: dosbox is not installed"; exit 0; }
 
 HOMEDIR=$QX_E2E_TMP/home
 DRIVE=$HOMEDIR/data/qx/C
 mkdir -p "$HOMEDIR/config/qx" "$DRIVE/TOOLS"
-PORT=$((20000 + RANDOM % 20000))
+PORT=$(qx_free_port)
 printf '[qx]\nrunner = dosbox\n[serial]\nCOM1 = listen:127.0.0.1:%s\n' "$PORT" > "$HOMEDIR/config/qx/qx.conf"
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
 RUN_QX="cd '$HOMEDIR'; env HOME=$HOMEDIR XDG_DATA_HOME=$HOMEDIR/data XDG_CONFIG_HOME=$HOMEDIR/config QX_CONF= SHELL=/bin/sh SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '${QX_BIN:?}'"

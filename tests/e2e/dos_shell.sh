@@ -20,7 +20,7 @@ for shell in /bin/sh /bin/bash /usr/bin/zsh /usr/bin/fish; do
   qx_wait_text "$name" "in the shell"
   qx_type "$name" "EXIT"
   qx_keys "$name" Enter
-  qx_wait_text "$name" "┤ MENU ├" 5
+  qx_wait_text "$name" "┤ MENU ├"
   qx_keys "$name" M-x
   qx_wait_text "$name" "Bye Bye"
   qx_keys "$name" Enter

@@ -26,8 +26,7 @@ qx_type safe '>C:\QX\QX.PDB'
 qx_keys safe Enter
 qx_wait_text safe "Sorry, but the value you entered can not hold blanks, quotes, <, > or |!"
 qx_keys safe Escape  # the message goes, the field keeps its old (empty) number: "Oh, forget it!"
-qx_wait_text safe "┤ MENU ├"
-sleep 0.5
+qx_fence safe M-3 "Voice Phone Number:"  # and the dial is over
 no_port "Manual Dial"
 [ "$(sha256sum < "$C/QX/QX.PDB")" = "$before" ] || qx_fail "QX.PDB changed"
 [ -e "$C/QX/QXRESP.LST" ] && qx_fail "a launch wrote QXRESP.LST"
@@ -40,9 +39,10 @@ qx_type safe "x -respawn"
 qx_keys safe Enter
 qx_wait_text safe "Sorry, but the value you entered can not hold blanks, quotes, <, > or |!"
 qx_keys safe Escape  # the message goes, and the field's Esc cancels the picker
-qx_wait_text safe "┤ MENU ├"
-sleep 0.5
+qx_fence safe M-3 "Voice Phone Number:"  # and the launch is over
 no_port "Record Demo"
+[ -e "$C/QX/QXRESP.LST" ] && qx_fail "a launch wrote QXRESP.LST"
+qx_fence safe M-2 "Record Demo"
 
 # Replay Demo of a long host name: the port plays exactly that file (a demo of no tics) and ends.
 good="good one.lmp"

@@ -49,7 +49,7 @@ qx_pid=$(pgrep -f "^$QX\$" | while read -r p; do
 t0=$(cpu_ticks "$qx_pid")
 wait_gone 40 "$pid" || qx_fail "the recording did not end by itself"
 echo "qx used $(($(cpu_ticks "$qx_pid") - t0)) clock ticks while the port ran"
-qx_wait_text solo "┤ MENU ├" 10
+qx_wait_text solo "┤ MENU ├"
 # Typed in small letters: the port writes the DOS layer's name for it, listed as SOLODEMO.LMP.
 DEMO=$C/DOOM2/SOLODEMO.lmp
 [ -s "$DEMO" ] || qx_fail "no demo in C:\\DOOM2: $(ls "$C/DOOM2")"
@@ -69,7 +69,7 @@ pick_demo solo "Select the name of DEMO to play" "solodemo"
 pid=$(port_pid solo)
 tr '\0' '\n' < "/proc/$pid/cmdline" | grep -qxF -- "-nosound" || qx_fail "the port did not get the extra parameters"
 wait_gone 40 "$pid" || qx_fail "the replay did not end"
-qx_wait_text solo "┤ MENU ├" 10
+qx_wait_text solo "┤ MENU ├"
 grep -qF -- "-playdemo $C/DOOM2/SOLODEMO.lmp" "$C/QX/QXPORT.LST" || qx_fail "QXPORT.LST: $(cat "$C/QX/QXPORT.LST")"
 quit_qx solo
 

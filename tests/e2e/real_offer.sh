@@ -1,15 +1,16 @@
 # Two qx on loopback, each with DOOM2.EXE mapped to chocolate-doom: the host's player plays
 # DOOM 2 on three slots from two PWADs (one a DOOM level, converted by the shipped script) with
 # Random Items and Random Lights from a fixed seed; the joiner's player has other slots and
-# weights and no randomizing. "Answer" hosts on UDP and TCP port 23917 and offers the game;
-# "Dial 127.0.0.1:23917" takes the offer: both merged WADs are the same bytes, both demo headers
+# weights and no randomizing. "Answer" hosts on a UDP and TCP port of this run's own and offers
+# the game; "Dial 127.0.0.1:PORT" takes the offer: both merged WADs are the same bytes, both demo headers
 # show two players, and the joiner's stored record is unchanged. Then the joiner lacks one
 # source PWAD: the message names it and no port starts. No local network search is made.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 . "$(dirname "$0")/lib/ports.sh"
+. "$(dirname "$0")/lib/net.sh"
 
-GAME_PORT=23917
+GAME_PORT=$(qx_free_port)
 ADDRESS=127.0.0.1:$GAME_PORT
 REC=14152  # a stored player record
 
@@ -77,6 +78,7 @@ host_answer() {
   sleep 0.2
   qx_keys host Enter
   host_pid=$(port_pid host -privateserver)
+  qx_wait_udp "$GAME_PORT"
 }
 
 sandbox host
@@ -90,7 +92,7 @@ cp "$H/DOOM2/WADS/MAPS.WAD" "$J/DOOM2/WADS/MAPS.WAD"
 cp "$H/DOOM/WADS/OLD.WAD" "$J/DOOM/WADS/ANCIENT.WAD"  # found by its size and hash
 
 # The host: its port on its own number; the default player as described, Record Demo on.
-printf '\035-nosound -nomusic -port %s' "$GAME_PORT" | dd of="$H/QX/QX.CFG" bs=1 seek=776 conv=notrunc status=none
+doom2_params host "-nosound -nomusic -port $GAME_PORT"
 put_slot "$(pdb host)" 0 1 'C:\DOOM2\WADS\MAPS.WAD' 4 1
 put_slot "$(pdb host)" 0 2 'C:\DOOM\WADS\OLD.WAD' 1 1
 put_slot "$(pdb host)" 0 3 'C:\DOOM2\WADS\MAPS.WAD' 4 3
@@ -130,8 +132,8 @@ qx_keys join Enter
 pick_demo join "Enter name of DEMO to record" "joindemo"
 join_pid=$(port_pid join -connect)
 wait_gone 60 "$host_pid" "$join_pid" || qx_fail "the net game did not end by itself"
-qx_wait_text host "┤ MENU ├" 10
-qx_wait_text join "┤ MENU ├" 10
+qx_wait_text host "┤ MENU ├"
+qx_wait_text join "┤ MENU ├"
 check_pair host/data/qx/C/DOOM2/HOSTDEMO.lmp join/data/qx/C/DOOM2/JOINDEMO.lmp
 cmp "$H/QX/RANDOM.WAD" "$J/QX/RANDOM.WAD" || qx_fail "the merged WADs differ"
 [ "$(od -An -t u4 -j 4 -N 4 "$J/QX/RANDOM.WAD" | tr -d ' ')" -eq 33 ] || qx_fail "the merged WAD lacks levels"
@@ -140,6 +142,7 @@ grep -qF -- "-file" "$J/QX/QXRESP.LST" || qx_fail "the joiner's game had no merg
 # The joiner lacks one source PWAD: the message names it and no port starts.
 host_answer hostdem2
 mv "$J/DOOM/WADS/ANCIENT.WAD" "$QX_E2E_TMP/ANCIENT.WAD"
+launched=$(cat "$J/QX/QXRESP.LST" "$J/QX/QXPORT.LST" | sha256sum)  # a launch writes them anew
 qx_keys join M-d
 qx_wait_text join "Manual Dial"
 qx_type join "$ADDRESS"
@@ -148,10 +151,11 @@ qx_wait_text join "A Net Game Is Offered"
 qx_keys join Enter
 qx_wait_text join "The host's game needs OLD.WAD,"
 qx_wait_text join "which is not in your PWAD directories!"
-sleep 2
-[ -z "$(port_running join)" ] || qx_fail "a port started without the host's PWAD"
 qx_keys join Enter
-qx_wait_text join "┤ MENU ├"
+qx_fence join M-3 "Voice Phone Number:"  # the dial is over
+[ -z "$(port_running join)" ] || qx_fail "a port started without the host's PWAD"
+[ "$(cat "$J/QX/QXRESP.LST" "$J/QX/QXPORT.LST" | sha256sum)" = "$launched" ] ||
+  qx_fail "a launch was made without the host's PWAD"
 kill "$host_pid"
 wait_gone 10 "$host_pid" || qx_fail "the host's port did not end"
 quit_qx join

@@ -92,7 +92,7 @@ for kind in fifo zero; do
   rm -f "$CONF"
   if [ $kind = fifo ]; then mkfifo "$CONF"; else ln -s /dev/zero "$CONF"; fi
   start_qx "conf$kind"
-  [ "$(qx_wait_exit "conf$kind" 5)" = 1 ] || qx_fail "a qx.conf that is a $kind did not end with exit code 1"
+  [ "$(qx_wait_exit "conf$kind")" = 1 ] || qx_fail "a qx.conf that is a $kind did not end with exit code 1"
   qx_capture "conf$kind" | tr -d '\n' | grep -qF "qx: $CONF: not a regular file" || qx_fail "no refusal of a $kind"
   same_modes "conf$kind"
 done

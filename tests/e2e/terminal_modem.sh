@@ -5,6 +5,7 @@
 # call each other: one answers after one ring (S0=1), and what each types shows on the other.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
+. "$(dirname "$0")/lib/net.sh"
 
 QX=${QX_BIN:?}
 SERVER=${QX_BUILD:?}/tools/lineserver/lineserver
@@ -21,22 +22,11 @@ sandbox() {
   qx_wait_text "$name" "Revir Orezuve (Default)"
 }
 
-# A port that nothing listens on: a probe server's, after it is stopped.
-free_port() {
-  rm -f "$QX_E2E_TMP/probe.port"
-  "$SERVER" "$QX_E2E_TMP/probe.port" /dev/null &
-  local pid=$!
-  qx_wait_file "$QX_E2E_TMP/probe.port" "" 5
-  local port; port=$(cat "$QX_E2E_TMP/probe.port")
-  kill "$pid"; wait "$pid" 2>/dev/null
-  echo "$port"
-}
-
 # --- one qx dialling the test server
 "$SERVER" "$QX_E2E_TMP/server.port" "$QX_E2E_TMP/server.log" &
 SERVER_PID=$!
 trap 'kill $SERVER_PID 2>/dev/null; qx_cleanup' EXIT
-for _ in $(seq 50); do [ -s "$QX_E2E_TMP/server.port" ] && break; sleep 0.1; done
+qx_wait_file "$QX_E2E_TMP/server.port" "" 30
 PORT=$(cat "$QX_E2E_TMP/server.port")
 
 sandbox dial "[serial]
@@ -65,10 +55,10 @@ shown=$(qx_capture dial | sed -n 's/^line \([0-9]\{4\}\) .*/\1/p' | tr '\n' ' ')
 # they come (one tone a batch), and the call stays up for the next visit.
 qx_type dial "bells"
 qx_keys dial Enter
-sleep 0.05  # the first bells are on the screen
+qx_wait_file "$QX_E2E_TMP/server.log" "bells"  # the far end has them on the way
 started=$(date +%s%N)
 qx_keys dial M-x
-qx_wait_text dial "Revir Orezuve (Default)" 5
+qx_wait_text dial "Revir Orezuve (Default)" 15  # half the 30 s that a tone each would take
 echo "Alt-X to the main screen during 300 BELs: $(( ($(date +%s%N) - started) / 1000000 )) ms"
 qx_keys dial M-t
 qx_wait_text dial "Serial port opened, VeriZiv ready."
@@ -81,7 +71,7 @@ qx_keys dial M-x
 qx_wait_text dial "Revir Orezuve (Default)"
 
 # --- a refused call is BUSY; a port with no line says so
-DEAD_PORT=$(free_port)
+DEAD_PORT=$(qx_free_port)  # claimed, so nothing listens on it
 qx_keys dial M-t
 qx_wait_text dial "Serial port opened, VeriZiv ready."
 qx_type dial "ATDT127.0.0.1:$DEAD_PORT"
@@ -99,7 +89,7 @@ qx_keys none Enter
 qx_wait_text none "Revir Orezuve (Default)"
 
 # --- two qx on two soft modems
-ANSWER_PORT=$(free_port)
+ANSWER_PORT=$(qx_free_port)
 sandbox answer "[serial]
 COM1 = modem 127.0.0.1:$ANSWER_PORT"
 qx_keys answer M-t

@@ -56,7 +56,7 @@ qx_keys install Down Enter
 wait_running() {
   qx_wait_text "$1" "Checking configuration file: ok."
   local i
-  for ((i = 0; i < 50; i++)); do
+  for ((i = 0; i < 300; i++)); do
     [ "$(flags "$1" | cut -d' ' -f1)" = 1 ] && return 0
     sleep 0.1
   done
@@ -64,7 +64,21 @@ wait_running() {
 }
 same_terminal() {  # name, modes now
   [ "$2" = "$(cat "$T/$1.before")" ] || qx_fail "$1: terminal modes changed"
-  [ "$(flags "$1")" = "$REF" ] || qx_fail "$1: mouse or screen modes left as '$(flags "$1")', not '$REF'"
+  local i
+  for ((i = 0; i < 300; i++)); do  # until tmux has read all that qx wrote
+    [ "$(flags "$1")" = "$REF" ] && return 0
+    sleep 0.1
+  done
+  qx_fail "$1: mouse or screen modes left as '$(flags "$1")', not '$REF'"
+}
+# Waits until TEXT has gone from the screen of NAME.
+wait_gone_text() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    qx_capture "$1" | grep -qF -- "$2" || return 0
+    sleep 0.1
+  done
+  qx_fail "$3"
 }
 
 # Signals that end QX: the terminal is given back first, and the signal is what ended it.
@@ -82,27 +96,26 @@ qx_capture sigTERM | grep -qF "You are now leaving" || qx_fail "SIGTERM did not 
 # Stop and continue: handed back while stopped, taken again and redrawn after. Started from
 # an interactive shell, as a user does, so that its process group can be stopped.
 qx_start stop "bash --norc --noprofile --noediting -i"
-sleep 0.5
+qx_wait_text stop "bash-"  # the prompt
 qx_type stop "sh $T/run.sh stop"
 qx_keys stop Enter
 wait_running stop
 pid=$(pid_of stop)
 tty=$(qx_tmux display -p -t stop '#{pane_tty}')
 kill -TSTP "$pid"
-for ((i = 0; i < 50; i++)); do
+for ((i = 0; i < 300; i++)); do
   [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break
   sleep 0.1
 done
 [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || qx_fail "SIGTSTP did not stop qx"
-sleep 0.2
 same_terminal stop "$(stty -F "$tty" -g)"
 printf 'SCRIBBLED WHILE STOPPED' > "$tty"
 kill -CONT "$pid"
 qx_wait_text stop "QX (version 1.00)"
 [ "$(flags stop | cut -d' ' -f1,5)" = "1 1" ] || qx_fail "the terminal was not taken again: $(flags stop)"
-qx_capture stop | grep -qF SCRIBBLED && qx_fail "the frame was not redrawn after the continue"
+wait_gone_text stop SCRIBBLED "the frame was not redrawn after the continue"
 kill -TERM "$pid"
-for ((i = 0; i < 100; i++)); do
+for ((i = 0; i < 300; i++)); do
   [ -s "$T/stop.after" ] && break
   sleep 0.1
 done
@@ -113,13 +126,13 @@ same_terminal stop "$(cat "$T/stop.after")"
 printf '\001' | dd of="$PROG/QX.CFG" bs=1 seek=2836 conv=notrunc status=none
 start_qx hangup
 wait_running hangup
-sleep 1  # the current player is read after the configuration line shows
+qx_wait_text hangup "Revir Orezuve (Default)"  # the current player is read
 pid=$(pid_of hangup)
 cp "$PROG/QX.PDB" "$T/pdb.before"
 printf '\377\377\377\377' | dd of="$PROG/QX.PDB" bs=1 seek=100 conv=notrunc status=none
 rm -f "$PROG/QX.PKF"
 qx_tmux kill-pane -t hangup
-for ((i = 0; i < 100; i++)); do
+for ((i = 0; i < 300; i++)); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

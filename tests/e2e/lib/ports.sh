@@ -23,10 +23,16 @@ sandbox() {
   qx_pass_install "$1"
   qx_wait_text "$1" "┤ MENU ├"
   quit_qx "$1"
-  local cfg=$c/QX/QX.CFG
-  printf '\001\000' | dd of="$cfg" bs=1 seek=2832 conv=notrunc status=none    # DemoBufferKB
-  printf '\021-nosound -nomusic' | dd of="$cfg" bs=1 seek=776 conv=notrunc status=none  # Doom2Params
+  printf '\001\000' | dd of="$c/QX/QX.CFG" bs=1 seek=2832 conv=notrunc status=none  # DemoBufferKB
+  doom2_params "$1" "-nosound -nomusic"
 }
+# A string[N] field of QX.CFG in sandbox $1: at offset $2, the text $3.
+cfg_str() {
+  { printf "\\$(printf %03o "${#3}")"; printf '%s' "$3"; } |
+    dd of="$QX_E2E_TMP/$1/data/qx/C/QX/QX.CFG" bs=1 seek="$2" conv=notrunc status=none
+}
+doom2_params() { cfg_str "$1" 776 "$2"; }  # DOOM 2's extra parameters
+net_socket() { cfg_str "$1" 2056 "$2"; }   # the network driver's socket: the game's UDP port
 start_qx() {
   local home=$QX_E2E_TMP/$1
   qx_start "$1" "cd '$home'; env HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config QX_CONF= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '$QX'"

@@ -4,14 +4,16 @@
 #   . "$(dirname "$0")/lib/tmux.sh"
 #   qx_require_tmux                       # exits 0 with a message when tmux is missing
 #   qx_start NAME COMMAND [COLS ROWS]     # COMMAND runs through sh -c in the pane
-#   qx_wait_text NAME TEXT [SECONDS]      # waits until TEXT shows in the pane
+#   qx_wait_text NAME TEXT [SECONDS]      # waits until TEXT shows in the pane (30 s)
 #   qx_capture NAME                       # prints the pane, one line per row
 #   qx_keys NAME KEY...                   # tmux key names: M-j BTab F1 C-Home Enter ...
 #   qx_type NAME TEXT                     # TEXT sent literally (escape sequences too)
 #   click NAME COL ROW, right_click ...   # a mouse button pressed and let go at the cell
-#   qx_wait_exit NAME [SECONDS]           # waits for COMMAND to end, prints its exit code
-#   qx_wait_file FILE TEXT [SECONDS]      # waits until FILE holds a line containing TEXT
-#   qx_expect FILE TEXT COMMAND...        # runs COMMAND, then waits 5s for TEXT in FILE
+#   qx_wait_exit NAME [SECONDS]           # waits (30 s) for COMMAND to end, prints its exit code
+#   qx_wait_file FILE TEXT [SECONDS]      # waits (30 s) until FILE holds a line containing TEXT
+#   qx_expect FILE TEXT COMMAND...        # runs COMMAND, then waits for TEXT in FILE
+#   qx_fence NAME KEY TEXT                # sends KEY and waits for the TEXT it shows (not shown
+#                                         # before): the program has taken all typed before it
 #   qx_fail MESSAGE                       # prints the message (and the panes) and exits 1
 #   qx_install_games HOME                 # test IWADs in C:\DOOM and C:\DOOM2 of a fresh HOME
 #   qx_pass_install NAME                  # from the installation banner through the
@@ -22,6 +24,7 @@
 #                                         # QXDIR, its C:\QX
 #   qx_sandbox_env HOME                   # prints the environment that keeps qx inside HOME
 #   qx_command HOME                       # prints the command that starts qx in HOME
+# The waits are long enough for a loaded machine: they end as soon as what they wait for comes.
 # The server and the scratch directory $QX_E2E_TMP go away when the script exits.
 
 QX_E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/qx-e2e.XXXXXX")
@@ -34,6 +37,7 @@ qx_tmux() { tmux -L "$QX_TMUX_SOCKET" -f /dev/null "$@"; }
 qx_cleanup() {
   qx_tmux kill-server 2>/dev/null
   rm -rf "$QX_E2E_TMP"
+  ! declare -F qx_release_ports >/dev/null || qx_release_ports
 }
 trap qx_cleanup EXIT
 
@@ -58,7 +62,7 @@ right_click() { qx_type "$1" $'\e[<2;'"$2;$3"$'M\e[<2;'"$2;$3"'m'; }
 qx_capture() { qx_tmux capture-pane -p -t "$1"; }
 
 qx_wait_text() {
-  local name=$1 text=$2 seconds=${3:-10} i
+  local name=$1 text=$2 seconds=${3:-30} i
   for ((i = 0; i < seconds * 10; i++)); do
     qx_capture "$name" | grep -qF -- "$text" && return 0
     sleep 0.1
@@ -75,7 +79,7 @@ qx_keys() {
 qx_type() { qx_tmux send-keys -t "$1" -l -- "$2"; }
 
 qx_wait_exit() {
-  local name=$1 seconds=${2:-10} i
+  local name=$1 seconds=${2:-30} i
   for ((i = 0; i < seconds * 10; i++)); do
     if [ -s "$QX_E2E_TMP/$name.rc" ]; then
       cat "$QX_E2E_TMP/$name.rc"
@@ -87,7 +91,7 @@ qx_wait_exit() {
 }
 
 qx_wait_file() {
-  local file=$1 text=$2 seconds=${3:-10} i
+  local file=$1 text=$2 seconds=${3:-30} i
   for ((i = 0; i < seconds * 10; i++)); do
     grep -qF -- "$text" "$file" 2>/dev/null && return 0
     sleep 0.1
@@ -99,7 +103,13 @@ qx_expect() {
   local file=$1 want=$2
   shift 2
   "$@"
-  qx_wait_file "$file" "$want" 5
+  qx_wait_file "$file" "$want"
+}
+
+qx_fence() {
+  qx_capture "$1" | grep -qF -- "$3" && qx_fail "\"$3\" shows on $1 before $2 asks for it"
+  qx_keys "$1" "$2"
+  qx_wait_text "$1" "$3"
 }
 
 qx_fail() {
