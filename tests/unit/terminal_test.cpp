@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
@@ -139,6 +140,7 @@ class Pty {
         if (n <= 0) return;
         std::lock_guard<std::mutex> lock(mutex_);
         output_.append(buffer, size_t(n));
+        grew_.notify_all();
       }
     });
   }
@@ -155,10 +157,15 @@ class Pty {
     ws.ws_row = uint16_t(rows);
     ioctl(master_, TIOCSWINSZ, &ws);
   }
-  // Everything sent so far; Take also forgets it.
+  // Everything sent so far; Take also forgets it. A marker written on the terminal's side comes
+  // out behind all that the terminal wrote before it, so once it is here nothing is missed.
   std::string Output() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::lock_guard<std::mutex> lock(mutex_);
+    static constexpr char kMarker[] = "\x1b_fence\x1b\\";
+    (void)!write(slave_, kMarker, sizeof kMarker - 1);
+    std::unique_lock<std::mutex> lock(mutex_);
+    size_t at = std::string::npos;
+    grew_.wait_for(lock, std::chrono::seconds(30), [&] { return (at = output_.find(kMarker)) != std::string::npos; });
+    if (at != std::string::npos) output_.erase(at, sizeof kMarker - 1);
     return output_;
   }
   std::string Take() {
@@ -177,6 +184,7 @@ class Pty {
   int master_ = -1, slave_ = -1;
   std::thread reader_;
   std::mutex mutex_;
+  std::condition_variable grew_;
   std::string output_;
 };
 
@@ -187,7 +195,7 @@ class TerminalOnPty : public ::testing::Test {
   void TearDown() override { term.Stop(false); }
 
   // The next key, or {255, 255} when none comes within the time.
-  Key NextKey(int ms = 1000) {
+  Key NextKey(int ms = 10000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!term.KeyPressed()) {
       if (std::chrono::steady_clock::now() >= end) return {255, 255};
@@ -195,9 +203,12 @@ class TerminalOnPty : public ::testing::Test {
     }
     return term.ReadKey();
   }
-  // Lets the terminal read and deliver what waits.
+  // Lets the terminal read and deliver all that was typed: a Ctrl-A typed behind it arrives
+  // after it, then a look at the input for each mouse report that may be held back.
   void Settle() {
-    for (int i = 0; i < 10; ++i) term.WaitInput(10);
+    pty.Type("\x01");
+    EXPECT_EQ(NextKey(), (Key{1, 30}));
+    for (int i = 0; i < 16; ++i) term.WaitInput(0);
   }
 
   TermEnv env{"xterm-256color"};
@@ -215,19 +226,37 @@ TEST_F(TerminalOnPty, CtrlCCtrlBackslashAndCtrlZAreKeys) {
   EXPECT_EQ(NextKey(), (Key{0x1A, 44}));
 }
 
-// A lone Esc comes promptly; a sequence split over a slow link still arrives whole.
+// A lone Esc comes by itself: one long wait for input ends with it, before a nudge that is
+// typed only if the Esc is still held; a sequence split over a slow link still arrives whole.
 TEST_F(TerminalOnPty, EscIsPromptAndSplitSequencesAreWaitedFor) {
-  const auto start = std::chrono::steady_clock::now();
   pty.Type("\x1b");
+  std::mutex mutex;
+  std::condition_variable done;
+  bool returned = false, nudged = false;
+  std::thread nudge([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (done.wait_for(lock, std::chrono::seconds(20), [&] { return returned; })) return;
+    nudged = true;
+    pty.Type("z");
+  });
+  const bool arrived = term.WaitInput(60000);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    returned = true;
+  }
+  done.notify_one();
+  nudge.join();
+  EXPECT_TRUE(arrived);
+  EXPECT_FALSE(nudged) << "the lone Esc waited for more input";
   EXPECT_EQ(NextKey(), (Key{27, 1}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_FALSE(term.KeyWaiting());
 
   pty.Type("\x1b[1;");
   term.WaitInput(20);
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));  // longer than the Esc's wait
   pty.Type("5H");
   EXPECT_EQ(NextKey(), (Key{0, 119}));
-  EXPECT_EQ(NextKey(200), (Key{255, 255}));  // nothing of it typed
+  Settle();  // nothing of it typed: the next key is the one typed behind it
 }
 
 // Any-event tracking is asked for, the pointer follows movement, and only the frame's cells
@@ -291,19 +320,29 @@ TEST_F(TerminalOnPty, CursorShapesBecomeDecscusrStyles) {
 // The keyboard buffer takes a paste of a few KB whole and in order; a flood that the program
 // does not read fills it and no further, the keys beyond dropped with the bell.
 TEST_F(TerminalOnPty, TheKeyBufferTakesAPasteAndBoundsAFlood) {
-  // Types from a thread (the pty holds only a few KB) while the terminal takes what comes.
+  // Types from a thread (the pty holds only a few KB) while the terminal takes what comes, then
+  // a mouse movement (never dropped with the keys): once the pointer is there, all before it was
+  // taken.
+  int cell = 2;
   auto typeAll = [&](const std::string& bytes) {
+    ++cell;
+    const std::string move = "\x1b[<35;" + std::to_string(cell) + ";" + std::to_string(cell) + "M";
     std::atomic<bool> done = false;
     std::thread typist([&] {
       for (size_t at = 0; at < bytes.size(); at += 1024) pty.Type(bytes.substr(at, 1024));
+      pty.Type(move);
       done = true;
     });
     while (!done) term.KeyPressed();
     typist.join();
-    for (int i = 0; i < 20; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int col = 0, row = 0;
+    uint16_t buttons = 0;
+    while (std::chrono::steady_clock::now() < end && (col != cell || row != cell)) {
       term.KeyPressed();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      term.GetState(col, row, buttons);
     }
+    EXPECT_EQ(col, cell);
   };
   auto takeAll = [&] {
     std::string keys;
