@@ -14,7 +14,10 @@ for shell in /bin/sh /bin/bash /usr/bin/zsh /usr/bin/fish; do
   qx_wait_text "$name" "┤ MENU ├"
   qx_type "$name" $'\e[<2;51;23M\e[<2;51;23m'  # right click on EXIT
   qx_wait_text "$name" "type EXIT at the dos prompt to return to QX."
-  sleep 0.5
+  for ((i = 0; i < 300; i++)); do  # until the shell has the terminal
+    [ "$(qx_tmux display -p -t "$name" '#{pane_current_command}')" = "${shell##*/}" ] && break
+    sleep 0.1
+  done
   qx_type "$name" "echo in the shell"
   qx_keys "$name" Enter
   qx_wait_text "$name" "in the shell"

@@ -29,8 +29,7 @@ qx_wait_text one "Engine for DOOM 2"
 [ "$(list_line one dsda-doom)" = "  dsda-doom" ] || qx_fail "dsda-doom: $(list_line one dsda-doom)"
 # crispy-doom, chocolate-doom, dsda-doom: two down.
 qx_keys one Down Down Enter
-sleep 0.5
-qx_capture one | grep -qF "Engine for DOOM 2" && qx_fail "the list did not close"
+qx_wait_gone one "Engine for DOOM 2"  # the list closes
 printf '# My QX, set up by hand.\n[environment]\n; seen by DOS programs\nMYVAR = 1\n\n[engines]\n# picked before\nDOOM.EXE = crispy-doom\nDOOM2.EXE = dsda-doom\n\n# the end\n' > "$QX_E2E_TMP/want.conf"
 cmp -s "$CONF" "$QX_E2E_TMP/want.conf" || qx_fail "qx.conf after the choice: $(cat -A "$CONF")"
 qx_keys one M-x
@@ -63,7 +62,7 @@ right_click three 65 23
 qx_wait_text three "qx.conf [programs] sets DOOM2.EXE"
 [ "$(list_line three chocolate-doom)" = "■ chocolate-doom" ] || qx_fail "chocolate-doom is not in use"
 qx_keys three Up Enter
-sleep 0.5
+qx_wait_gone three "qx.conf [programs] sets DOOM2.EXE"  # the pick is made and the list closed
 cmp -s "$CONF" "$QX_E2E_TMP/mine.conf" || qx_fail "qx.conf changed: $(cat -A "$CONF")"
 qx_keys three M-x
 qx_wait_text three "Bye Bye"

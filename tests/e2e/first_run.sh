@@ -34,8 +34,7 @@ qx_capture one | grep -qF "C:\\DOOM2\\WADS" || qx_fail "no default answers"
 qx_keys one M-o
 qx_wait_text one "DOOM (Registered) does not exists in the directory you have entered."
 qx_keys one Enter
-sleep 0.3
-qx_capture one | grep -qF "does not exists" && qx_fail "the message box did not close"
+qx_wait_gone one "does not exists"  # the message box closes
 
 mkdir -p "$C/DOOM" "$C/DOOM2"
 echo IWAD > "$C/DOOM/DOOM.WAD"

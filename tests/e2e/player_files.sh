@@ -40,8 +40,7 @@ qx_wait_text linked "Select a Player"
 qx_keys linked Down Tab Tab Tab Enter
 qx_wait_text linked "ARE YOU SURE"
 qx_keys linked Enter
-sleep 0.5
-qx_capture linked | grep -qF "Amy" && qx_fail "Amy is still in the player list"
+qx_wait_gone linked "Amy"  # gone from the player list
 qx_keys linked Escape
 qx_wait_text linked "┤ MENU ├"
 leave_qx linked
@@ -64,9 +63,13 @@ cp "$QXDIR/QX.PKF" "$QX_E2E_TMP/damaged.pkf"
 printf left > "$QXDIR/QX0A1B2C.\$\$\$"
 printf held > "$QXDIR/QX0D0E0F.\$\$\$"
 touch -d '1 hour ago' "$QXDIR/QX0A1B2C.\$\$\$" "$QXDIR/QX0D0E0F.\$\$\$"
-flock "$QXDIR/QX0D0E0F.\$\$\$" sleep 60 &
+# The holder is the locking process itself, so that killing it lets the lock go at once.
+(exec 9<"$QXDIR/QX0D0E0F.\$\$\$" && flock 9 && exec sleep 60) &
 holder=$!
-sleep 0.3
+for ((i = 0; i < 300; i++)); do  # until the lock is held
+  flock -n "$QXDIR/QX0D0E0F.\$\$\$" true || break
+  sleep 0.1
+done
 
 qx_start damaged "$(qx_command "$HOMEDIR")"
 qx_wait_text damaged "The player key file QX.PKF is damaged: 2 of its 3 keys name a player"
@@ -85,7 +88,7 @@ sleep 0.3
 qx_keys damaged Tab Enter
 qx_wait_text damaged "there is only 1 player in your database"
 qx_keys damaged Enter
-sleep 0.3
+qx_fence damaged M-3 "Voice Phone Number:"  # the delete attempt is over
 cmp -s "$QXDIR/QX.PDB" "$QX_E2E_TMP/damaged.pdb" || qx_fail "QX.PDB changed after an Update and a Delete attempt"
 cmp -s "$QXDIR/QX.PDO" "$QX_E2E_TMP/damaged.pdb" || qx_fail "QX.PDO is not QX.PDB as it was"
 cmp -s "$QXDIR/QX.PKO" "$QX_E2E_TMP/damaged.pkf" || qx_fail "QX.PKO is not QX.PKF as it was"

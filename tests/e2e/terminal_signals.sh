@@ -71,15 +71,7 @@ same_terminal() {  # name, modes now
   done
   qx_fail "$1: mouse or screen modes left as '$(flags "$1")', not '$REF'"
 }
-# Waits until TEXT has gone from the screen of NAME.
-wait_gone_text() {
-  local i
-  for ((i = 0; i < 300; i++)); do
-    qx_capture "$1" | grep -qF -- "$2" || return 0
-    sleep 0.1
-  done
-  qx_fail "$3"
-}
+
 
 # Signals that end QX: the terminal is given back first, and the signal is what ended it.
 for sig in SEGV ABRT BUS FPE PIPE USR1 ALRM TERM HUP INT; do
@@ -113,7 +105,7 @@ printf 'SCRIBBLED WHILE STOPPED' > "$tty"
 kill -CONT "$pid"
 qx_wait_text stop "QX (version 1.00)"
 [ "$(flags stop | cut -d' ' -f1,5)" = "1 1" ] || qx_fail "the terminal was not taken again: $(flags stop)"
-wait_gone_text stop SCRIBBLED "the frame was not redrawn after the continue"
+qx_wait_gone stop SCRIBBLED  # the frame is drawn again after the continue
 kill -TERM "$pid"
 for ((i = 0; i < 300; i++)); do
   [ -s "$T/stop.after" ] && break

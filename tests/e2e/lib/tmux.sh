@@ -12,6 +12,7 @@
 #   qx_wait_exit NAME [SECONDS]           # waits (30 s) for COMMAND to end, prints its exit code
 #   qx_wait_file FILE TEXT [SECONDS]      # waits (30 s) until FILE holds a line containing TEXT
 #   qx_expect FILE TEXT COMMAND...        # runs COMMAND, then waits for TEXT in FILE
+#   qx_wait_gone NAME TEXT [SECONDS]      # waits until TEXT has left the pane
 #   qx_fence NAME KEY TEXT                # sends KEY and waits for the TEXT it shows (not shown
 #                                         # before): the program has taken all typed before it
 #   qx_fail MESSAGE                       # prints the message (and the panes) and exits 1
@@ -68,6 +69,15 @@ qx_wait_text() {
     sleep 0.1
   done
   qx_fail "no \"$text\" on the screen of $name after ${seconds}s"
+}
+
+qx_wait_gone() {
+  local name=$1 text=$2 seconds=${3:-30} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    qx_capture "$name" | grep -qF -- "$text" || return 0
+    sleep 0.1
+  done
+  qx_fail "\"$text\" still on the screen of $name after ${seconds}s"
 }
 
 qx_keys() {
