@@ -32,14 +32,16 @@ qx_wait_text main "the game waits for a key"
 # One key for the game, then Alt-C (Configure) that nobody reads before the game ends.
 qx_type main $'x\ec'
 qx_wait_text main "┤ MENU ├"
+no_configure() { ! qx_capture main | grep -qF "QX Configuration" || qx_fail "a key typed for the game opened Configure"; }
 for ((i = 0; i < 300; i++)); do
+  no_configure
   [ "$(qx_capture main)" = "$before" ] && [ "$(state)" = "$before_state" ] && break
   sleep 0.1
 done
 [ "$(qx_capture main)" = "$before" ] || qx_fail "the main screen came back changed"
 [ "$(state)" = "$before_state" ] || qx_fail "cursor or mouse: $(state), before $before_state"
 qx_fence main M-2 "Levels/PWADS"
-qx_capture main | grep -qF "QX Configuration" && qx_fail "a key typed for the game opened Configure"
+no_configure
 
 qx_keys main M-x
 qx_wait_text main "Bye Bye"
