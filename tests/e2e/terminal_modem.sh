@@ -26,7 +26,7 @@ sandbox() {
 "$SERVER" "$QX_E2E_TMP/server.port" "$QX_E2E_TMP/server.log" &
 SERVER_PID=$!
 trap 'kill $SERVER_PID 2>/dev/null; qx_cleanup' EXIT
-qx_wait_file "$QX_E2E_TMP/server.port" "" 30
+qx_wait_file "$QX_E2E_TMP/server.port" ""
 PORT=$(cat "$QX_E2E_TMP/server.port")
 
 sandbox dial "[serial]
