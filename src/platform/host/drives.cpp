@@ -1,5 +1,5 @@
 #include "platform/host/drives.h"
-#include "platform/host/dos_names.h"
+#include "platform/emu/dos_names.h"
 #include "platform/host/file_transfer.h"
 
 #include <dirent.h>
@@ -20,9 +20,9 @@
 
 namespace platform::host {
 
-using names::IsNameChar;
-using names::NormalizeComponent;
-using names::Upper;
+using emu::names::IsNameChar;
+using emu::names::NormalizeComponent;
+using emu::names::Upper;
 
 namespace {
 
@@ -117,7 +117,7 @@ std::vector<HostEntry> ReadHostDir(const std::string& dir) {
             [](const HostEntry& a, const HostEntry& b) { return a.host < b.host; });
   std::vector<std::string> hostNames;
   for (const HostEntry& e : entries) hostNames.push_back(e.host);
-  std::vector<std::string> dosNames = names::DosNames(hostNames);
+  std::vector<std::string> dosNames = emu::names::DosNames(hostNames);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
   return entries;
 }
@@ -213,9 +213,9 @@ class DirCache {
     if (host.empty()) return true;
     auto at = At(names, host);
     if (at == names.end() || at->host != host) return true;
-    if (at->dos != names::Upper(host) || at->dos.find('~') != std::string::npos) return false;
+    if (at->dos != emu::names::Upper(host) || at->dos.find('~') != std::string::npos) return false;
     for (const HostEntry& e : names)
-      if (e.host != host && names::Upper(e.host) == at->dos) return false;
+      if (e.host != host && emu::names::Upper(e.host) == at->dos) return false;
     names.erase(at);
     return true;
   }
@@ -224,7 +224,7 @@ class DirCache {
     if (host.empty()) return true;
     auto at = At(names, host);
     if (at != names.end() && at->host == host) return true;
-    std::string dos = names::DosNames({host}).front();
+    std::string dos = emu::names::DosNames({host}).front();
     if (Taken(names, dos)) return false;
     HostEntry e;
     e.host = host;
@@ -239,7 +239,7 @@ class DirCache {
     for (const HostEntry& e : names)
       if (e.host != removed && e.host != added) hostNames.push_back(e.host);
     if (!added.empty()) hostNames.insert(std::upper_bound(hostNames.begin(), hostNames.end(), added), added);
-    std::vector<std::string> dosNames = names::DosNames(hostNames);
+    std::vector<std::string> dosNames = emu::names::DosNames(hostNames);
     std::vector<HostEntry> entries(hostNames.size());
     for (size_t i = 0; i < entries.size(); ++i) {
       entries[i].host = std::move(hostNames[i]);
@@ -581,7 +581,7 @@ int DriveDos::FindFirst(const std::string& pattern, uint8_t attr, SearchRec& sea
   const std::string& mask = t.parts.back();
   const uint8_t special = fattr::Hidden | fattr::System | fattr::Directory;
   auto wanted = [&](const std::string& name, uint8_t a) {
-    return (a & special & ~attr) == 0 && WildcardMatch(mask, name);
+    return (a & special & ~attr) == 0 && emu::WildcardMatch(mask, name);
   };
   if (t.parts.size() > 1) {
     struct stat dir {};

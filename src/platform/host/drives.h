@@ -94,9 +94,4 @@ class DriveDos : public Dos {
   Impl* impl_;
 };
 
-// True when the name is a valid DOS 8.3 name (after upper-casing).
-bool IsValidShortName(const std::string& name);
-// "*" and "?" matching of an 8.3 name the way DOS matches it (name and extension separately).
-bool WildcardMatch(const std::string& pattern, const std::string& name);
-
 }  // namespace platform::host

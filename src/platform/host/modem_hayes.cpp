@@ -86,7 +86,7 @@ void SoftModem::SetControl(bool dtr, bool) {
 
 uint8_t SoftModem::Status() {
   const bool ringing = ringOffAt_ > MonotonicMs();
-  return uint8_t(msr::Cts | msr::Dsr | (connected_ ? msr::Dcd : 0) | (ringing ? msr::Ri : 0));
+  return uint8_t(emu::msr::Cts | emu::msr::Dsr | (connected_ ? emu::msr::Dcd : 0) | (ringing ? emu::msr::Ri : 0));
 }
 
 bool SoftModem::Read(uint8_t& byte) {

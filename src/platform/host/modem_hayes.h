@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "platform/host/serial_stream.h"
-#include "platform/host/uart_8250.h"
+#include "platform/emu/uart_8250.h"
 
 namespace platform::host {
 
 using Phonebook = std::vector<std::pair<std::string, std::string>>;  // name, host:port
 
-class SoftModem : public LineBackend {
+class SoftModem : public emu::LineBackend {
  public:
   // `listenAt` ("port" or "address:port", empty for none) is where calls come in.
   SoftModem(std::string listenAt, Phonebook phonebook);

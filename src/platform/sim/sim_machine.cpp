@@ -9,7 +9,7 @@
 
 #include "platform/absent.h"
 #include "platform/cp437.h"
-#include "platform/host/cdrom_mscdex.h"
+#include "platform/emu/cdrom_mscdex.h"
 #include "platform/sim/faulty_dos.h"
 #include "platform/vga.h"
 
@@ -344,7 +344,7 @@ struct SimMachine::Impl {
   SimTimer timer{input};
   SimSpeaker speaker{video};
   std::unique_ptr<Exec> exec;
-  host::SerialBus serial;
+  emu::SerialBus serial;
   SimCdDrive* cdDrive = nullptr;  // owned by cdrom
   std::unique_ptr<CdRom> cdrom;
   std::string report;
@@ -360,9 +360,9 @@ SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(option
   if (options.cdAudioDrive != 0) {
     auto drive = std::make_unique<SimCdDrive>(impl_->timer);
     impl_->cdDrive = drive.get();
-    std::vector<host::CdAudioDrive> drives;
+    std::vector<emu::CdAudioDrive> drives;
     drives.push_back({options.cdAudioDrive, std::move(drive)});
-    impl_->cdrom = std::make_unique<host::MscdexCdRom>(std::move(drives), [this] { return impl_->timer.Milliseconds(); });
+    impl_->cdrom = std::make_unique<emu::MscdexCdRom>(std::move(drives), [this] { return impl_->timer.Milliseconds(); });
   } else {
     impl_->cdrom = std::make_unique<NoCdRom>();
   }
@@ -451,7 +451,7 @@ SimLine& SimMachine::AttachLine(int port) {
   return far;
 }
 
-void SimMachine::AttachLine(int port, std::unique_ptr<host::LineBackend> line) {
+void SimMachine::AttachLine(int port, std::unique_ptr<emu::LineBackend> line) {
   impl_->serial.Connect(port, std::move(line));
 }
 

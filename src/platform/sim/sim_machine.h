@@ -88,7 +88,7 @@ class SimMachine : public Machine {
 
   // A UART on COMn (1..4) wired to a scripted far end; without one a port is absent.
   SimLine& AttachLine(int port);
-  void AttachLine(int port, std::unique_ptr<host::LineBackend> line);  // a real one (a pty, a modem)
+  void AttachLine(int port, std::unique_ptr<emu::LineBackend> line);  // a real one (a pty, a modem)
 
   uint64_t Now() const;              // virtual milliseconds
   int WaitCount() const;             // the program's waits for input (WaitInput)
