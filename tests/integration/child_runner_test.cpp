@@ -45,7 +45,7 @@ class ChildTest : public LaunchTest {
     return ss.str();
   }
   uint16_t Exec(const std::string& program, const std::string& params) {
-    return launch::ExecProgram(program, params, 0, launch::swap::NeedAll, true, shell::SwapFilePath);
+    return launch::ExecProgram(program, params, 0, launch::swap::NeedAll, true, program::SwapFilePath);
   }
 };
 
