@@ -8,6 +8,7 @@
 #include "integration/launch_support.h"
 #include "launch/dos_shell.h"
 #include "launch/exec_program.h"
+#include "platform/host/child.h"
 
 namespace {
 

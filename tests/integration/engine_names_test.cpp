@@ -10,6 +10,7 @@
 #include "launch/dos_shell.h"
 #include "launch/exec_program.h"
 #include "launch/launch_run.h"
+#include "platform/host/child.h"
 
 namespace {
 

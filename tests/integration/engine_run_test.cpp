@@ -13,6 +13,7 @@
 #include "launch/launch_run.h"
 #include "launch/multiplayer.h"
 #include "launch/play.h"
+#include "platform/host/child.h"
 
 namespace {
 
