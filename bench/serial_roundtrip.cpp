@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "comm/serial_port.h"
-#include "platform/host/modem_hayes.h"
+#include "platform/host/soft_modem.h"
 #include "platform/sim/sim_machine.h"
 
 namespace {

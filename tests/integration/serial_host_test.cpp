@@ -20,7 +20,7 @@
 #include "integration/loopback.h"
 #include "platform/host/dos_runner.h"
 #include "platform/host/host_machine.h"
-#include "platform/host/modem_hayes.h"
+#include "platform/host/soft_modem.h"
 #include "platform/host/serial_host.h"
 #include "platform/host/serial_tcp.h"
 #include "platform/host/serial_tty.h"

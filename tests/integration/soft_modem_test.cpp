@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "integration/loopback.h"
-#include "platform/host/modem_hayes.h"
+#include "platform/host/soft_modem.h"
 #include "platform/host/serial_stream.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/modem_hayes.h"
+#include "platform/host/soft_modem.h"
 #include "platform/emu/uart_8250.h"
 
 namespace platform::host {
