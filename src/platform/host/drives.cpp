@@ -1,5 +1,6 @@
 #include "platform/host/drives.h"
 #include "platform/emu/dos_names.h"
+#include "platform/emu/dos_paths.h"
 #include "platform/host/file_transfer.h"
 
 #include <dirent.h>
@@ -20,8 +21,8 @@
 
 namespace platform::host {
 
-using emu::names::IsNameChar;
-using emu::names::NormalizeComponent;
+using emu::DosDir;
+using emu::DosPath;
 using emu::names::Upper;
 
 namespace {
@@ -29,8 +30,6 @@ namespace {
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 250;
 constexpr uint32_t kFreeBlock = 589824;  // 576 KB, a well-kept DOS machine
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string Join(const std::string& dir, const std::string& name) {
   return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -269,11 +268,6 @@ std::optional<HostEntry> FindEntry(DirCache& cache, const std::string& dir, cons
 }
 
 // A DOS path taken apart: the drive and the components from its root, "." and ".." applied.
-struct DosPath {
-  int drive = 0;
-  std::vector<std::string> parts;
-};
-
 // What a DOS path names on the host. The directories leading to it exist; the last
 // component may not (then hostName is the DOS name it would be created under).
 struct Target {
@@ -360,12 +354,6 @@ void RemoveStaleIn(const std::string& dir) {
   closedir(d);
 }
 
-std::string DosDir(int drive, const std::vector<std::string>& parts) {
-  std::string s = std::string(1, char('A' + drive)) + ":\\";
-  for (size_t i = 0; i < parts.size(); ++i) s += (i ? "\\" : "") + parts[i];
-  return s;
-}
-
 }  // namespace
 
 // --- the drives --------------------------------------------------------------------------
@@ -387,6 +375,7 @@ struct Drive {
 struct DriveDos::Impl {
   DosSetup setup;
   std::array<std::optional<Drive>, 26> drives;
+  emu::DriveDirs dirs{};  // the drives' current directories, for the path parser
   int current = 2;
   std::map<int, OpenFile> files;
   DirCache names;
@@ -402,37 +391,7 @@ struct DriveDos::Impl {
   }
 
   int Parse(const std::string& path, bool pattern, DosPath& out) {
-    if (path.empty() || path.find('\0') != std::string::npos) return doserr::PathNotFound;
-    std::string rest = path;
-    out.drive = current;
-    if (rest.size() >= 2 && rest[1] == ':') {
-      char letter = Upper(rest[0]);
-      if (letter < 'A' || letter > 'Z') return doserr::PathNotFound;
-      out.drive = letter - 'A';
-      rest.erase(0, 2);
-    }
-    Drive* d = DriveAt(out.drive);
-    if (!d) return doserr::PathNotFound;
-    out.parts.clear();
-    if (rest.empty() || !IsSeparator(rest[0])) out.parts = d->cwd;
-    std::vector<std::string> comps;
-    for (size_t i = 0; i < rest.size();) {
-      size_t j = i;
-      while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-      if (j > i) comps.push_back(rest.substr(i, j - i));
-      i = j + 1;
-    }
-    for (size_t i = 0; i < comps.size(); ++i) {
-      if (comps[i] == ".") continue;
-      if (comps[i] == "..") {
-        if (!out.parts.empty()) out.parts.pop_back();  // ".." stops at the root
-        continue;
-      }
-      std::string name = NormalizeComponent(comps[i], pattern && i + 1 == comps.size());
-      if (name.empty()) return doserr::PathNotFound;
-      out.parts.push_back(name);
-    }
-    return doserr::None;
+    return emu::ParseDosPath(path, pattern, current, dirs, out);
   }
 
   // The one resolver: every operation on a path goes through here. With `pattern` the last
@@ -510,6 +469,7 @@ DriveDos::DriveDos(DosSetup setup) : impl_(new Impl) {
     if (map.letter < 'A' || map.letter > 'Z') continue;
     while (map.root.size() > 1 && map.root.back() == '/') map.root.pop_back();
     impl_->drives[map.letter - 'A'] = Drive{map, {}};
+    impl_->dirs[size_t(map.letter - 'A')] = &impl_->drives[map.letter - 'A']->cwd;
   }
   impl_->current = Upper(impl_->setup.currentDrive) - 'A';
 }
