@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/keydecode.h"
+#include "platform/host/emu_models.h"
 #include "platform/host/term_console.h"
 #include "platform/host/term_signals.h"
 
