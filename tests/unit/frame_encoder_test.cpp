@@ -379,7 +379,11 @@ TEST(FrameEncoder, TheTerminalShowsEveryFrame) {
           const size_t at = size_t((row - 1) * 80 + col - 1) * 2;
           const Screen::Cell want = Expected(frame[at], frame[at + 1], linux);
           Screen::Cell got = screen.At(col, row);
-          if (want.ch == ' ') got.fg = want.fg;  // a blank's foreground does not show
+          if (want.ch == ' ') {  // a blank's foreground, bold and blink do not show
+            got.fg = want.fg;
+            got.bold = want.bold;
+            got.blink = want.blink;
+          }
           ASSERT_EQ(got, want) << (linux ? "linux" : "xterm") << " step " << step << " at " << col << "," << row;
         }
       ASSERT_EQ(screen.Col(), cursor.col) << "step " << step;

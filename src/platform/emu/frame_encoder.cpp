@@ -214,7 +214,8 @@ class Encoder {
     if (!caps_.backColourErase || Ch(at) != kBlank) return false;
     const uint8_t attr = Attr(at);
     const Pen pen = PenOf(attr, caps_);
-    if (pen.bold || pen.blink || pen.reverse) return false;  // an erase clears with the colours only
+    // An erase clears with the colours only; bold and blink do not show on a blank, reverse does.
+    if (pen.reverse) return false;
     const bool blackBack = pen.bg <= 0;
     auto blank = [&](int i) { return Ch(i) == kBlank && Attr(i) == attr; };
     const int rowEnd = (at / FrameCols + 1) * FrameCols;
