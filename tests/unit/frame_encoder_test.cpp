@@ -45,7 +45,8 @@ TerminalCaps XtermCaps() {
   c.bold = "\x1b[1m";
   c.blink = "\x1b[5m";
   c.rev = "\x1b[7m";
-  c.initc = "\x1b]4;%p1%d;rgb:%p2%{255}%*%{1000}%/%2.2X/%p3%{255}%*%{1000}%/%2.2X/%p4%{255}%*%{1000}%/%2.2X\x1b\\";
+  c.initc =
+      "\x1b]4;%p1%d;rgb:%p2%{255}%*%{1000}%/%2.2X/%p3%{255}%*%{1000}%/%2.2X/%p4%{255}%*%{1000}%/%2.2X\x1b\\";
   c.clear = "\x1b[H\x1b[2J";
   c.el = "\x1b[K";
   c.ed = "\x1b[J";
@@ -98,8 +99,8 @@ TextPalette Vga() {
   const int dac[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   for (size_t c = 0; c < 16; ++c) {
     const int i = dac[c];
-    p[c] = {uint8_t(42 * ((i >> 2) & 1) + 21 * ((i >> 5) & 1)), uint8_t(42 * ((i >> 1) & 1) + 21 * ((i >> 4) & 1)),
-            uint8_t(42 * (i & 1) + 21 * ((i >> 3) & 1))};
+    p[c] = {uint8_t(42 * ((i >> 2) & 1) + 21 * ((i >> 5) & 1)),
+            uint8_t(42 * ((i >> 1) & 1) + 21 * ((i >> 4) & 1)), uint8_t(42 * (i & 1) + 21 * ((i >> 3) & 1))};
   }
   return p;
 }
@@ -149,37 +150,65 @@ TEST(FrameEncoder, SendsOnlyWhatChangedTheCheapestWay) {
       {"nothing changed", false, none, none, home, home, nullptr, ""},
       {"one cell", false, none, [](Frame& f) { Put(f, 5, 3, "A", 0x1F); }, home, home, nullptr,
        "\x1b[3;5H\x1b[97m\x1b[44mA\x1b[H"},
-      {"a run of one character is repeated", false, none, [](Frame& f) { Put(f, 11, 6, std::string(20, 'X'), 0x70); },
-       home, {11, 6, 1, 3}, nullptr, "\x1b[6;11H\x1b[30m\x1b[47mX\x1b[19b\x1b[11G"},
-      {"line drawing goes as UTF-8", false, none, [](Frame& f) { Put(f, 1, 2, "\xC4\xC4\xC4", 0x07); }, home,
-       {4, 2, 1, 3}, nullptr, "\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"},
-      {"an attribute only", false, [](Frame& f) { Put(f, 1, 1, "A", 0x1F); },
-       [](Frame& f) { Put(f, 1, 1, "A", 0x4E); }, {2, 1, 1, 3}, {2, 1, 1, 3}, nullptr, "\r\x1b[93m\x1b[41mA"},
+      {"a run of one character is repeated",
+       false,
+       none,
+       [](Frame& f) { Put(f, 11, 6, std::string(20, 'X'), 0x70); },
+       home,
+       {11, 6, 1, 3},
+       nullptr,
+       "\x1b[6;11H\x1b[30m\x1b[47mX\x1b[19b\x1b[11G"},
+      {"line drawing goes as UTF-8",
+       false,
+       none,
+       [](Frame& f) { Put(f, 1, 2, "\xC4\xC4\xC4", 0x07); },
+       home,
+       {4, 2, 1, 3},
+       nullptr,
+       "\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"},
+      {"an attribute only",
+       false,
+       [](Frame& f) { Put(f, 1, 1, "A", 0x1F); },
+       [](Frame& f) { Put(f, 1, 1, "A", 0x4E); },
+       {2, 1, 1, 3},
+       {2, 1, 1, 3},
+       nullptr,
+       "\r\x1b[93m\x1b[41mA"},
       {"blink off needs a reset", false, [](Frame& f) { Put(f, 1, 1, "AB", 0x9F); },
-       [](Frame& f) { Put(f, 1, 1, "AB", 0x1F); }, home, home, nullptr,
-       "\x1b(B\x1b[m\x1b[97m\x1b[44mAB\r"},
+       [](Frame& f) { Put(f, 1, 1, "AB", 0x1F); }, home, home, nullptr, "\x1b(B\x1b[m\x1b[97m\x1b[44mAB\r"},
       {"a cursor move only", false, none, none, home, {40, 20, 1, 3}, nullptr, "\x1b[20;40H"},
-      {"a short move over blanks of the pen writes them", false, none, none, {10, 5, 1, 3}, {12, 5, 1, 3},
-       nullptr, "  "},
+      {"a short move over blanks of the pen writes them",
+       false,
+       none,
+       none,
+       {10, 5, 1, 3},
+       {12, 5, 1, 3},
+       nullptr,
+       "  "},
       {"one back is a backspace", false, none, none, {10, 5, 1, 3}, {9, 5, 1, 3}, nullptr, "\b"},
       {"the cursor hidden, then the block", false, none, none, home, {1, 1, 0, 3}, nullptr, "\x1b[?25l"},
       {"the block cursor", false, none, none, home, {1, 1, 2, 1}, nullptr, "\x1b[?12;25h\x1b[1 q"},
-      {"a palette entry", false, none, none, home, home, [](TextPalette& p) { p[1] = {10, 20, 30}; },
+      {"a palette entry", false, none, none, home, home,
+       [](TextPalette& p) {
+         p[1] = {10, 20, 30};
+       },
        "\x1b]4;4;rgb:28/50/79\x1b\\"},
-      {"blanks to the row's end", false, none,
-       [](Frame& f) { Put(f, 1, 4, std::string(80, ' '), 0x17); }, home, home, nullptr,
-       "\n\n\n\x1b[44m\x1b[K\x1b[H"},
-      {"a blank screen", false, none, [](Frame& f) { Put(f, 1, 1, std::string(2000, ' '), 0x17); }, home, home,
-       nullptr, "\x1b[44m\x1b[J"},
-      {"the bottom right cell never scrolls", false, none, [](Frame& f) { Put(f, 80, 25, "\xDB", 0x8A); }, home,
-       home, nullptr, "\x1b[25;80H\x1b[5m\x1b[92m\x1b[?7l\xE2\x96\x88\x1b[?7h\x1b[H"},
+      {"blanks to the row's end", false, none, [](Frame& f) { Put(f, 1, 4, std::string(80, ' '), 0x17); },
+       home, home, nullptr, "\n\n\n\x1b[44m\x1b[K\x1b[H"},
+      {"a blank screen", false, none, [](Frame& f) { Put(f, 1, 1, std::string(2000, ' '), 0x17); }, home,
+       home, nullptr, "\x1b[44m\x1b[J"},
+      {"the bottom right cell never scrolls", false, none, [](Frame& f) { Put(f, 80, 25, "\xDB", 0x8A); },
+       home, home, nullptr, "\x1b[25;80H\x1b[5m\x1b[92m\x1b[?7l\xE2\x96\x88\x1b[?7h\x1b[H"},
       {"linux: bright is bold", true, none, [](Frame& f) { Put(f, 1, 1, "A", 0x1F); }, home, home, nullptr,
        "\x1b[1m\x1b[44mA\r"},
       {"linux: bold off resets", true, [](Frame& f) { Put(f, 1, 1, "A", 0x1F); },
        [](Frame& f) { Put(f, 1, 1, "A", 0x17); }, home, home, nullptr, "\x1b[m\x0f\x1b[37m\x1b[44mA\r"},
       {"linux: no repeat", true, none, [](Frame& f) { Put(f, 1, 1, "XXXXX", 0x07); }, home, home, nullptr,
        "XXXXX\r"},
-      {"linux: a palette entry", true, none, none, home, home, [](TextPalette& p) { p[4] = {63, 0, 0}; },
+      {"linux: a palette entry", true, none, none, home, home,
+       [](TextPalette& p) {
+         p[4] = {63, 0, 0};
+       },
        "\x1b]P1ff0000"},
   };
   for (const Case& c : cases) {
@@ -207,7 +236,8 @@ TEST(FrameEncoder, AFullScreenFromNothing) {
   EXPECT_EQ(bytes.rfind("\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J\x1b]4;0;rgb:00/00/00\x1b\\", 0), 0u);
   std::string line;
   for (int i = 0; i < 80; ++i) line += "\xE2\x95\x90";
-  const std::string cells = "\x1b[?12l\x1b[?25h\x1b[97m\x1b[44m" + line + "\x1b[12;30H\x1b[93m\x1b[40mHello\x1b[H\x1b[3 q";
+  const std::string cells =
+      "\x1b[?12l\x1b[?25h\x1b[97m\x1b[44m" + line + "\x1b[12;30H\x1b[93m\x1b[40mHello\x1b[H\x1b[3 q";
   ASSERT_GE(bytes.size(), cells.size());
   EXPECT_EQ(bytes.substr(bytes.size() - cells.size()), cells);
   const std::string lastColour = "\x1b]4;15;rgb:FF/FF/FF\x1b\\";
@@ -275,7 +305,7 @@ class Screen {
   size_t Escape(const std::string& s, size_t i) {
     if (i >= s.size()) return i;
     if (s[i] == '(') return i + 2;  // ESC ( B
-    if (s[i] == ']') {               // OSC, to ST or BEL; also the console's ESC ] P nrrggbb
+    if (s[i] == ']') {              // OSC, to ST or BEL; also the console's ESC ] P nrrggbb
       size_t end = i + 1;
       if (s[end] == 'P') return end + 8;
       while (end < s.size() && s[end] != '\a' && !(s[end] == 0x1b && s[end + 1] == '\\')) ++end;
@@ -287,7 +317,8 @@ class Screen {
     }
     ++i;
     std::string params;
-    while (i < s.size() && (std::isdigit(uint8_t(s[i])) || s[i] == ';' || s[i] == '?' || s[i] == ' ')) params += s[i++];
+    while (i < s.size() && (std::isdigit(uint8_t(s[i])) || s[i] == ';' || s[i] == '?' || s[i] == ' '))
+      params += s[i++];
     const char final = s[i++];
     std::vector<int> n;
     for (size_t at = params.find_first_of("0123456789"), p = 0; at != std::string::npos && p < 8; ++p) {
@@ -310,22 +341,27 @@ class Screen {
       case 'A': row_ = std::max(row_ - a, 0); break;
       case 'B': row_ = std::min(row_ + a, rows_ - 1); break;
       case 'K': Erase(size_t(row_ * cols_ + col_), size_t((row_ + 1) * cols_)); break;
-      case 'J':
-        Erase(size_t(n.empty() ? row_ * cols_ + col_ : 0), cells_.size());
-        break;
+      case 'J': Erase(size_t(n.empty() ? row_ * cols_ + col_ : 0), cells_.size()); break;
       case 'b':
         for (int k = 0; k < a; ++k) Print(last_);
         break;
       case 'm':
         if (n.empty()) n.push_back(0);
         for (int v : n) {
-          if (v == 0) fg_ = bg_ = -1, bold_ = blink_ = false;
-          else if (v == 1) bold_ = true;
-          else if (v == 5) blink_ = true;
-          else if (v >= 30 && v <= 37) fg_ = v - 30;
-          else if (v >= 40 && v <= 47) bg_ = v - 40;
-          else if (v >= 90 && v <= 97) fg_ = v - 90 + 8;
-          else ADD_FAILURE() << "SGR " << v;
+          if (v == 0)
+            fg_ = bg_ = -1, bold_ = blink_ = false;
+          else if (v == 1)
+            bold_ = true;
+          else if (v == 5)
+            blink_ = true;
+          else if (v >= 30 && v <= 37)
+            fg_ = v - 30;
+          else if (v >= 40 && v <= 47)
+            bg_ = v - 40;
+          else if (v >= 90 && v <= 97)
+            fg_ = v - 90 + 8;
+          else
+            ADD_FAILURE() << "SGR " << v;
         }
         break;
       default: ADD_FAILURE() << "CSI " << params << final;
@@ -345,8 +381,10 @@ class Screen {
 
 // What a cell of the frame must look like on the screen.
 Screen::Cell Expected(uint8_t ch, uint8_t attr, bool eightColours) {
-  const int fg = platform::emu::TerminalColour(attr & 0x0F), bg = platform::emu::TerminalColour((attr >> 4) & 7);
-  return {platform::Cp437ToUnicode(ch), eightColours ? fg & 7 : fg, bg, eightColours && (attr & 0x08), bool(attr & 0x80)};
+  const int fg = platform::emu::TerminalColour(attr & 0x0F),
+            bg = platform::emu::TerminalColour((attr >> 4) & 7);
+  return {platform::Cp437ToUnicode(ch), eightColours ? fg & 7 : fg, bg, eightColours && (attr & 0x08),
+          bool(attr & 0x80)};
 }
 
 // Whatever the frames, the screen that decodes the bytes shows each of them, and the cursor
@@ -384,7 +422,8 @@ TEST(FrameEncoder, TheTerminalShowsEveryFrame) {
             got.bold = want.bold;
             got.blink = want.blink;
           }
-          ASSERT_EQ(got, want) << (linux ? "linux" : "xterm") << " step " << step << " at " << col << "," << row;
+          ASSERT_EQ(got, want) << (linux ? "linux" : "xterm") << " step " << step << " at " << col << ","
+                               << row;
         }
       ASSERT_EQ(screen.Col(), cursor.col) << "step " << step;
       ASSERT_EQ(screen.Row(), cursor.row) << "step " << step;

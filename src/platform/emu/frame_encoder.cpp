@@ -70,7 +70,8 @@ class Encoder {
   uint8_t Ch(int at) const { return f_[size_t(at) * 2]; }
   uint8_t Attr(int at) const { return f_[size_t(at) * 2 + 1]; }
   bool Changed(int at) const {
-    return f_[size_t(at) * 2] != s_.frame[size_t(at) * 2] || f_[size_t(at) * 2 + 1] != s_.frame[size_t(at) * 2 + 1];
+    return f_[size_t(at) * 2] != s_.frame[size_t(at) * 2] ||
+           f_[size_t(at) * 2 + 1] != s_.frame[size_t(at) * 2 + 1];
   }
   int PenAt(int at) const { return PenOf(Attr(at), caps_).Packed(); }
   static std::string Glyph(uint8_t ch) {
@@ -101,8 +102,8 @@ class Encoder {
     for (int c = 0; c < n; ++c) {
       const auto& rgb = palette[size_t(c)];
       if (s_.paletteSent[size_t(c)] && s_.palette[size_t(c)] == rgb) continue;
-      out_ += ExpandCapability(caps_.initc, {TerminalColour(c), rgb[0] * 1000 / 63, rgb[1] * 1000 / 63,
-                                             rgb[2] * 1000 / 63});
+      out_ += ExpandCapability(
+          caps_.initc, {TerminalColour(c), rgb[0] * 1000 / 63, rgb[1] * 1000 / 63, rgb[2] * 1000 / 63});
       s_.palette[size_t(c)] = rgb;
       s_.paletteSent[size_t(c)] = true;
     }
@@ -121,7 +122,8 @@ class Encoder {
     const Pen to = Pen::Unpack(toPacked);
     Pen from = Pen::Unpack(fromPacked);
     std::string s;
-    if (fromPacked < 0 || (from.bold && !to.bold) || (from.blink && !to.blink) || (from.reverse && !to.reverse)) {
+    if (fromPacked < 0 || (from.bold && !to.bold) || (from.blink && !to.blink) ||
+        (from.reverse && !to.reverse)) {
       s += caps_.sgr0;
       from = Pen{};
       from.fg = from.bg = -2;  // the terminal's own colours: both must be set
@@ -225,7 +227,8 @@ class Encoder {
     for (int i = at; i < end; ++i)
       if (Changed(i)) lastChanged = i;
     const int direct = lastChanged - at + 1;
-    const bool toScreenEnd = end == kCells && !caps_.ed.empty() && (blackBack || (caps_.cols == FrameCols && caps_.rows == FrameRows));
+    const bool toScreenEnd = end == kCells && !caps_.ed.empty() &&
+                             (blackBack || (caps_.cols == FrameCols && caps_.rows == FrameRows));
     const bool toRowEnd = end >= rowEnd && !caps_.el.empty() && (blackBack || caps_.cols == FrameCols);
     const std::string* cap = toScreenEnd ? &caps_.ed : toRowEnd ? &caps_.el : nullptr;
     if (toScreenEnd && toRowEnd && lastChanged < rowEnd && caps_.el.size() < caps_.ed.size()) cap = &caps_.el;
@@ -247,7 +250,7 @@ class Encoder {
     if (!Changed(at)) return at + 1;
     if (Erase(at)) return at + 1;
     const int row = at / FrameCols + 1, col = at % FrameCols + 1;
-    const int rowEnd = (row) * FrameCols;
+    const int rowEnd = (row)*FrameCols;
     MoveTo(row, col);
     SetPen(PenAt(at));
     int run = 1;

@@ -16,9 +16,9 @@ using Frame = std::array<uint8_t, FrameCols * FrameRows * 2>;
 using TextPalette = std::array<std::array<uint8_t, 3>, 16>;
 
 struct TerminalCaps {
-  int cols = FrameCols, rows = FrameRows;  // the terminal's size
-  int colours = 16;                        // 16, 8, or 0 for none
-  bool changeColours = false;              // initc works (ccc)
+  int cols = FrameCols, rows = FrameRows;                            // the terminal's size
+  int colours = 16;                                                  // 16, 8, or 0 for none
+  bool changeColours = false;                                        // initc works (ccc)
   bool autoMargin = true, lateWrap = true, backColourErase = false;  // am, xenl, bce
   // Cursor motion.
   std::string cup, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1, cr, home;
@@ -45,8 +45,8 @@ struct Shown {
   Frame frame{};
   TextPalette palette{};
   std::array<bool, 16> paletteSent{};
-  int col = 0, row = 0;       // the terminal cursor, 1-based; 0 when not known
-  int pen = -1;               // the attribute the terminal draws with; -1 not known
+  int col = 0, row = 0;  // the terminal cursor, 1-based; 0 when not known
+  int pen = -1;          // the attribute the terminal draws with; -1 not known
   int visibility = -1, style = -1;
 };
 

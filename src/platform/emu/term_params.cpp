@@ -112,11 +112,14 @@ std::string ExpandCapability(std::string_view cap, std::initializer_list<int> pa
         ++i;
         break;
       case 'P':
-        if (i < cap.size() && std::islower(static_cast<unsigned char>(cap[i]))) m.vars[size_t(cap[i] - 'a')] = m.Pop();
+        if (i < cap.size() && std::islower(static_cast<unsigned char>(cap[i])))
+          m.vars[size_t(cap[i] - 'a')] = m.Pop();
         ++i;
         break;
       case 'g':
-        m.Push(i < cap.size() && std::islower(static_cast<unsigned char>(cap[i])) ? m.vars[size_t(cap[i] - 'a')] : 0);
+        m.Push(i < cap.size() && std::islower(static_cast<unsigned char>(cap[i]))
+                   ? m.vars[size_t(cap[i] - 'a')]
+                   : 0);
         ++i;
         break;
       case '\'':
@@ -125,13 +128,20 @@ std::string ExpandCapability(std::string_view cap, std::initializer_list<int> pa
         break;
       case '{': {
         int v = 0;
-        while (i < cap.size() && std::isdigit(static_cast<unsigned char>(cap[i]))) v = v * 10 + (cap[i++] - '0');
+        while (i < cap.size() && std::isdigit(static_cast<unsigned char>(cap[i])))
+          v = v * 10 + (cap[i++] - '0');
         ++i;  // the closing brace
         m.Push(v);
         break;
       }
-      case 'i': ++m.p[0]; ++m.p[1]; break;
-      case 'l': m.Pop(); m.Push(0); break;  // a string's length: parameters here are numbers
+      case 'i':
+        ++m.p[0];
+        ++m.p[1];
+        break;
+      case 'l':
+        m.Pop();
+        m.Push(0);
+        break;  // a string's length: parameters here are numbers
       case '!': m.Push(!m.Pop()); break;
       case '~': m.Push(~m.Pop()); break;
       case '?': break;
@@ -140,15 +150,24 @@ std::string ExpandCapability(std::string_view cap, std::initializer_list<int> pa
         break;
       case 'e': i = SkipBranch(cap, i, false); break;
       case ';': break;
-      case '+': case '-': case '*': case '/': case 'm': case '&': case '|': case '^':
-      case '=': case '<': case '>': case 'A': case 'O': {
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case 'm':
+      case '&':
+      case '|':
+      case '^':
+      case '=':
+      case '<':
+      case '>':
+      case 'A':
+      case 'O': {
         const int b = m.Pop(), a = m.Pop();
         m.Push(Binary(c, a, b));
         break;
       }
-      default:
-        i = Format(m, cap, i - 1);
-        break;
+      default: i = Format(m, cap, i - 1); break;
     }
   }
   return m.out;

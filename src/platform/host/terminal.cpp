@@ -13,7 +13,6 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -97,10 +96,9 @@ struct Terminal::Impl {
   termios original{};
   bool started = false, suspended = false, unavailable = false;
   uint64_t bytesSent = 0;
-  emu::TerminalCaps caps;
+  TerminalDescription description;
+  emu::TerminalCaps& caps = description.caps;
   emu::Shown shown;  // what the terminal shows
-  // The rest of the description the backend itself sends.
-  std::string enterFullScreen, leaveFullScreen, originalColours, bell, scrollRegion, saveCursor, restoreCursor;
   bool tooSmall = false;
   bool linuxConsole = false;
   std::string cursorStyleReset;  // the user's own DECSCUSR style, where the terminal has Ss
@@ -185,24 +183,12 @@ struct Terminal::Impl {
     tty = -1;
   }
 
-  bool LoadDescription() {
-    TerminalDescription d;
-    if (!ReadTerminfo(std::getenv("TERM"), tty, d)) return false;
-    caps = d.caps;
-    enterFullScreen = d.enterFullScreen;
-    leaveFullScreen = d.leaveFullScreen;
-    originalColours = d.originalColours;
-    bell = d.bellBytes;
-    scrollRegion = d.scrollRegion;
-    saveCursor = d.saveCursor;
-    restoreCursor = d.restoreCursor;
-    return true;
-  }
+  bool LoadDescription() { return ReadTerminfo(std::getenv("TERM"), tty, description); }
 
   void PrepareEmergency() {
     std::string s;
     if (mouseCapable) s += kMouseOff;
-    s += caps.sgr0 + caps.cnorm + cursorStyleReset + leaveFullScreen + originalColours;
+    s += caps.sgr0 + caps.cnorm + cursorStyleReset + description.leaveFullScreen + description.originalColours;
     emergency.fd = -1;
     const size_t n = std::min(s.size(), sizeof emergency.restore);
     std::memcpy(emergency.restore, s.data(), n);
@@ -245,15 +231,16 @@ struct Terminal::Impl {
   // Whoever gets the terminal next scrolls the whole of it, whatever region a program before
   // QX left. The region homes the cursor: it is saved and put back around it.
   void ResetScrollRegion() {
-    if (scrollRegion.empty()) return;
-    WriteTty(saveCursor + emu::ExpandCapability(scrollRegion, {0, caps.rows - 1}) + restoreCursor);
+    if (description.scrollRegion.empty()) return;
+    const TerminalDescription& d = description;
+    WriteTty(d.saveCursor + emu::ExpandCapability(d.scrollRegion, {0, caps.rows - 1}) + d.restoreCursor);
   }
 
   // Everything that is ours while we run: modes, mouse, colours, font, a full redraw.
   void TakeTerminal() {
     EnterRawMode();
     MouseReporting(true);
-    WriteTty(enterFullScreen);
+    WriteTty(description.enterFullScreen);
     shown = emu::Shown{};  // nothing of ours on the screen, the palette not yet sent
     FollowSize();
     if (fontLoaded && linuxConsole) SetConsoleFont(tty, font);
@@ -263,11 +250,11 @@ struct Terminal::Impl {
   // terminal without a second screen goes on), the normal screen, modes.
   void ReleaseTerminal() {
     WriteTty(caps.sgr0 + emu::ExpandCapability(caps.cup, {caps.rows - 1, 0}) + caps.el + caps.cnorm +
-             leaveFullScreen);
+             description.leaveFullScreen);
     MouseReporting(false);
     ResetScrollRegion();
     WriteTty(cursorStyleReset);
-    WriteTty(originalColours);
+    WriteTty(description.originalColours);
     if (fontLoaded && haveConsoleFont) SetConsoleFont(tty, consoleFont);
     LeaveRawMode();
   }
@@ -296,7 +283,7 @@ struct Terminal::Impl {
     if (!started) return;
     if (!suspended) ReleaseTerminal();
     emergency.fd = -1;
-    if (leaveScreen) LeaveRows(enterFullScreen.empty());
+    if (leaveScreen) LeaveRows(description.enterFullScreen.empty());
     CloseTty();
     started = suspended = false;
   }
@@ -427,7 +414,7 @@ struct Terminal::Impl {
     const bool console = started && linuxConsole && ConsoleTone(tty, frequency, ms);
     if (console || frequency <= 0) return;
     if (started && !suspended) {
-      WriteTty(bell);
+      WriteTty(description.bellBytes);
     } else if (tty >= 0) {
       WriteTty("\a");
     }

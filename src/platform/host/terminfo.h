@@ -10,9 +10,9 @@ namespace platform::host {
 struct TerminalDescription {
   emu::TerminalCaps caps;  // what the frame encoder uses
   // What the backend sends itself.
-  std::string enterFullScreen, leaveFullScreen;  // smcup, rmcup
-  std::string originalColours;                   // oc, where the colours can be changed
-  std::string bellBytes;  // bel
+  std::string enterFullScreen, leaveFullScreen;         // smcup, rmcup
+  std::string originalColours;                          // oc, where the colours can be changed
+  std::string bellBytes;                                // bel
   std::string scrollRegion, saveCursor, restoreCursor;  // csr, sc, rc
 };
 
