@@ -77,6 +77,15 @@ TerminalCaps LinuxCaps() {
   return c;
 }
 
+// A terminal with few capabilities: no clear, no repeat, no absolute row or column, no bce.
+TerminalCaps SparseCaps() {
+  TerminalCaps c = XtermCaps();
+  for (std::string* s : {&c.clear, &c.rep, &c.hpa, &c.vpa, &c.cuf, &c.cub, &c.cuu, &c.cud, &c.home})
+    s->clear();
+  c.backColourErase = false;
+  return c;
+}
+
 Frame Blank() {
   Frame f;
   for (size_t i = 0; i < f.size(); i += 2) {
@@ -391,15 +400,26 @@ Screen::Cell Expected(uint8_t ch, uint8_t attr, bool eightColours) {
 // where it was asked to be.
 TEST(FrameEncoder, TheTerminalShowsEveryFrame) {
   std::mt19937 random(25);
-  for (bool linux : {false, true}) {
-    const TerminalCaps caps = linux ? LinuxCaps() : XtermCaps();
+  struct Terminal {
+    const char* name;
+    TerminalCaps caps;
+    bool eightColours;
+  } const terminals[] = {
+      {"xterm", XtermCaps(), false}, {"linux", LinuxCaps(), true}, {"sparse", SparseCaps(), false}};
+  for (const Terminal& t : terminals) {
+    const TerminalCaps& caps = t.caps;
     Screen screen;
+    screen.Feed(std::string(80 * 24, 'Z'));  // left over from before: cleared or overwritten
     Shown shown;
     Frame frame = Blank();
+    Put(frame, 1, 1, std::string(80, '\0'), 0x00);  // the value of a cell not yet known
     for (int step = 0; step < 150; ++step) {
       // Sparse edits, runs of one cell, blank rows, or a new screen.
       const int kind = int(random() % 4);
-      const int edits = kind == 0 ? 1 + int(random() % 5) : kind == 3 ? 2000 : 1 + int(random() % 3);
+      const int edits = step == 0   ? 0
+                        : kind == 0 ? 1 + int(random() % 5)
+                        : kind == 3 ? 2000
+                                    : 1 + int(random() % 3);
       for (int e = 0; e < edits; ++e) {
         const int at = kind == 3 ? e : int(random() % 2000);
         const int len = kind == 1 ? 1 + int(random() % 40) : kind == 2 ? 80 - at % 80 : 1;
@@ -415,15 +435,14 @@ TEST(FrameEncoder, TheTerminalShowsEveryFrame) {
       for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 80; ++col) {
           const size_t at = size_t((row - 1) * 80 + col - 1) * 2;
-          const Screen::Cell want = Expected(frame[at], frame[at + 1], linux);
+          const Screen::Cell want = Expected(frame[at], frame[at + 1], t.eightColours);
           Screen::Cell got = screen.At(col, row);
           if (want.ch == ' ') {  // a blank's foreground, bold and blink do not show
             got.fg = want.fg;
             got.bold = want.bold;
             got.blink = want.blink;
           }
-          ASSERT_EQ(got, want) << (linux ? "linux" : "xterm") << " step " << step << " at " << col << ","
-                               << row;
+          ASSERT_EQ(got, want) << t.name << " step " << step << " at " << col << "," << row;
         }
       ASSERT_EQ(screen.Col(), cursor.col) << "step " << step;
       ASSERT_EQ(screen.Row(), cursor.row) << "step " << step;

@@ -70,7 +70,7 @@ class Encoder {
   uint8_t Ch(int at) const { return f_[size_t(at) * 2]; }
   uint8_t Attr(int at) const { return f_[size_t(at) * 2 + 1]; }
   bool Changed(int at) const {
-    return f_[size_t(at) * 2] != s_.frame[size_t(at) * 2] ||
+    return drawAll_ || f_[size_t(at) * 2] != s_.frame[size_t(at) * 2] ||
            f_[size_t(at) * 2 + 1] != s_.frame[size_t(at) * 2 + 1];
   }
   int PenAt(int at) const { return PenOf(Attr(at), caps_).Packed(); }
@@ -86,6 +86,11 @@ class Encoder {
     fresh.palette = s_.palette;
     fresh.paletteSent = s_.paletteSent;
     s_ = fresh;
+    s_.valid = true;
+    if (caps_.clear.empty()) {  // what the screen holds is not known: every cell is sent
+      drawAll_ = true;
+      return;
+    }
     SetPen(PenOf(kBlankAttr, caps_).Packed());
     out_ += caps_.clear;
     for (int at = 0; at < kCells; ++at) {
@@ -93,7 +98,6 @@ class Encoder {
       s_.frame[size_t(at) * 2 + 1] = kBlankAttr;
     }
     s_.row = s_.col = 1;
-    s_.valid = true;
   }
 
   void Palette(const TextPalette& palette) {
@@ -282,6 +286,7 @@ class Encoder {
   const Frame& f_;
   const TerminalCaps& caps_;
   std::string out_;
+  bool drawAll_ = false;
 };
 
 }  // namespace
