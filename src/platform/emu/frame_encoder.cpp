@@ -214,14 +214,15 @@ class Encoder {
   }
 
   // Blanks of one attribute from `at` to the end of its row (or of the screen) that an erase
-  // sends cheaper than the characters. Erasing also clears what lies outside the frame on a
-  // larger terminal: only with a black background there.
-  bool Erase(int at) {
-    if (!caps_.backColourErase || Ch(at) != kBlank) return false;
+  // sends cheaper than the characters; answers the cell after them, or 0 when not erased.
+  // Erasing also clears what lies outside the frame on a larger terminal: only with a black
+  // background there.
+  int Erase(int at) {
+    if (!caps_.backColourErase || Ch(at) != kBlank) return 0;
     const uint8_t attr = Attr(at);
     const Pen pen = PenOf(attr, caps_);
     // An erase clears with the colours only; bold and blink do not show on a blank, reverse does.
-    if (pen.reverse) return false;
+    if (pen.reverse) return 0;
     const bool blackBack = pen.bg <= 0;
     auto blank = [&](int i) { return Ch(i) == kBlank && Attr(i) == attr; };
     const int rowEnd = (at / FrameCols + 1) * FrameCols;
@@ -236,7 +237,7 @@ class Encoder {
     const bool toRowEnd = end >= rowEnd && !caps_.el.empty() && (blackBack || caps_.cols == FrameCols);
     const std::string* cap = toScreenEnd ? &caps_.ed : toRowEnd ? &caps_.el : nullptr;
     if (toScreenEnd && toRowEnd && lastChanged < rowEnd && caps_.el.size() < caps_.ed.size()) cap = &caps_.el;
-    if (cap == nullptr || int(cap->size()) >= direct) return false;
+    if (cap == nullptr || int(cap->size()) >= direct) return 0;
     MoveTo(at / FrameCols + 1, at % FrameCols + 1);
     SetPen(PenOf(attr, caps_).Packed());
     out_ += *cap;
@@ -245,16 +246,16 @@ class Encoder {
       s_.frame[size_t(i) * 2] = kBlank;
       s_.frame[size_t(i) * 2 + 1] = attr;
     }
-    return true;
+    return cleared;
   }
 
   // Sends the cell at `at` if it changed (with a run of the same cell after it where the
   // terminal can repeat a character); answers the next cell to look at.
   int Cell(int at) {
     if (!Changed(at)) return at + 1;
-    if (Erase(at)) return at + 1;
+    if (const int next = Erase(at)) return next;
     const int row = at / FrameCols + 1, col = at % FrameCols + 1;
-    const int rowEnd = (row)*FrameCols;
+    const int rowEnd = row * FrameCols;
     MoveTo(row, col);
     SetPen(PenAt(at));
     int run = 1;
