@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "comm/serial_port.h"
-#include "platform/host/modem_hayes.h"
+#include "platform/host/soft_modem.h"
 #include "platform/sim/sim_machine.h"
 
 namespace {
@@ -36,7 +36,7 @@ void Echo(int listenFd) {
 }
 
 // Serves the lines until a byte is in the receive ring; false after five seconds.
-bool WaitByte(platform::host::SerialBus& bus, uint8_t& b) {
+bool WaitByte(platform::emu::SerialBus& bus, uint8_t& b) {
   const auto until = Clock::now() + std::chrono::seconds(5);
   while (!comm::SerialReceive(b)) {
     if (Clock::now() > until) return false;
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
 
   platform::sim::SimMachine sim;
   sim.AttachLine(1, std::make_unique<platform::host::SoftModem>("", platform::host::Phonebook{}));
-  auto& bus = dynamic_cast<platform::host::SerialBus&>(sim.serial());
+  auto& bus = dynamic_cast<platform::emu::SerialBus&>(sim.serial());
   comm::SerialInit(2046, 2046, 0, 0, 0);
   if (!comm::SerialOpen(1, 38400, 'N', 8, 1)) return 1;
   comm::SerialSendText("ATE0DT127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "\r", 0, 0);

@@ -2,11 +2,24 @@
 
 #include "platform/record.h"
 #include "platform/rtl.h"
+#include "ui/fade.h"
+#include "ui/mouse.h"
 #include "ui/strings.h"
 
 namespace config {
 
 ConfigRecord ConfigRec;
+
+namespace {
+
+// The palette fades and a game's mouse speed follow the record, whoever changed it last.
+[[maybe_unused]] const bool kUiSettingsInstalled = [] {
+  ui::FadesOff = [] { return ConfigRec.NoFade; };
+  ui::GameMouseSpeed = [] { return ui::GameMouse{ConfigRec.SetMouse, ConfigRec.MouseHorz, ConfigRec.MouseVert}; };
+  return true;
+}();
+
+}  // namespace
 
 namespace {
 

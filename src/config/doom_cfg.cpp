@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "screens/choose_game.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/buttons.h"
 #include "ui/console.h"
 #include "ui/draw.h"
@@ -118,7 +118,7 @@ void ImportCfgLine(const std::string& line, ConfigRecord& rec) {
 }
 
 bool Doom2OnCd() {
-  if (shell::ForceDoom2CD) return true;
+  if (program::ForceDoom2CD) return true;
   auto& dos = platform::dos();
   const std::string& dir = ConfigRec.Doom2Dir;
   const size_t colon = dir.find(':');

@@ -7,7 +7,7 @@
 #include "fonts/StandardFont.h"
 #include "platform/machine.h"
 #include "platform/rtl.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/cursor.h"
 #include "ui/mouse.h"
 
@@ -45,12 +45,12 @@ void ReadFontFile(const std::string& name) {
     ConfigRec.FontFile.clear();
     return;
   }
-  shell::FontBuffer = font;
+  program::FontBuffer = font;
 }
 
 void UseFont() {
-  if (ConfigRec.FontFile.empty() || shell::FontBuffer.size() < FontFileSize) return;
-  Upload(shell::FontBuffer.data());
+  if (ConfigRec.FontFile.empty() || program::FontBuffer.size() < FontFileSize) return;
+  Upload(program::FontBuffer.data());
 }
 
 void UseStandardFont() { Upload(StandardFont.data()); }

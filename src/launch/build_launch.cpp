@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "players/player_files.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/strings.h"
 #include "wad/merge_build.h"
 #include "wad/randomizer.h"
@@ -40,7 +40,7 @@ bool SeedWanted(const players::PlayerRec& p) {
 void WriteResponseFile(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  rtl::SaveWholeFile(ui::JoinPath(shell::ProgramDir, "QXRESP.LST"), std::vector<uint8_t>(text.begin(), text.end()));
+  rtl::SaveWholeFile(ui::JoinPath(program::ProgramDir, "QXRESP.LST"), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 std::string ExtraParameters(const players::PlayerRec& p) {
@@ -96,7 +96,7 @@ void ComposeLaunch(players::PlayerRec& p, const std::function<std::string()>& bu
   std::string merged = buildWad();
   if (merged == wad::BadRand) return;
 
-  std::vector<std::string> lines = {"-config " + ui::JoinPath(shell::ProgramDir, "QXDOOM.CFG")};
+  std::vector<std::string> lines = {"-config " + ui::JoinPath(program::ProgramDir, "QXDOOM.CFG")};
   if (!devparm.empty()) lines.push_back(devparm);
   if (!merged.empty()) {
     lines.push_back("-file " + merged);
@@ -107,7 +107,7 @@ void ComposeLaunch(players::PlayerRec& p, const std::function<std::string()>& bu
   lines.push_back(options);
   WriteResponseFile(lines);
 
-  CommandLine = ("@" + ui::JoinPath(shell::ProgramDir, "QXRESP.LST ") + ExtraParameters(p)).substr(0, MaxCommandLine);
+  CommandLine = ("@" + ui::JoinPath(program::ProgramDir, "QXRESP.LST ") + ExtraParameters(p)).substr(0, MaxCommandLine);
   MergedWad = merged;
   launched = p;
 }

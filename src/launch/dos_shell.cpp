@@ -5,7 +5,7 @@
 #include "launch/exec_program.h"
 #include "launch/launch_run.h"
 #include "platform/machine.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/console.h"
 #include "ui/fade.h"
 #include "ui/mouse.h"
@@ -17,7 +17,7 @@ namespace {
 
 uint16_t RunFromShell(const std::string& program, const std::string& parameters) {
   return ExecProgram(program, parameters, SwapModeOf(config::ConfigRec.SwapTo), swap::NeedAll, true,
-                     shell::SwapFilePath);
+                     program::SwapFilePath);
 }
 
 void ShowProgram(const std::string& name) {
@@ -65,7 +65,7 @@ void RunProgramAt(const std::string& path, const std::string& arguments) {
   uint16_t code = 0;
   if (int e = dir.empty() ? 0 : TryMakeCurrent(dir); e != 0) code = uint16_t(result::ExecFailed | e);
   else code = RunFromShell(name + ext, arguments);
-  MakeCurrent(shell::ProgramDir);
+  MakeCurrent(program::ProgramDir);
   if (code >= result::FirstFailure) RunErrorReport(name + ext, code);
   TakeBack(mouse, name + ext == "SETUP.EXE");
 }

@@ -9,7 +9,7 @@
 #include "platform/rtl.h"
 #include "players/player_files.h"
 #include "screens/launch_banner.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/draw.h"
@@ -140,9 +140,9 @@ void RunLaunch(const std::string& program, const std::string& title, const std::
   } else {
     LaunchBanner(title, CommandLine);
     code = ExecProgram(ProgramToRun(program, newEnvironment), CommandLine, SwapModeOf(config::ConfigRec.SwapTo), swap::NeedAll, newEnvironment,
-                       shell::SwapFilePath);
+                       program::SwapFilePath);
   }
-  MakeCurrent(shell::ProgramDir);
+  MakeCurrent(program::ProgramDir);
   if (code >= result::FirstFailure) RunErrorReport(program, code);
   ui::FadeOut();
   config::UseFont();

@@ -13,7 +13,7 @@
 #include "platform/machine.h"
 #include "players/player_files.h"
 #include "screens/net_offer.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/buttons.h"
 #include "ui/draw.h"
 #include "ui/strings.h"
@@ -124,7 +124,7 @@ std::string DirOf(const std::string& path) {
 // other game's; an IWAD's name in its game's directory first, a script in QX's own.
 std::vector<std::string> SearchDirs(const OfferFile& file, bool script) {
   std::vector<std::string> dirs;
-  if (script) AddDir(dirs, shell::ProgramDir);
+  if (script) AddDir(dirs, program::ProgramDir);
   for (int game : {1, 2})
     if (file.Name == ui::UpperText(ui::FileNameOf(wad::IwadPath(game)))) AddDir(dirs, DirOf(wad::IwadPath(game)));
   const config::ConfigRecord& c = config::ConfigRec;

@@ -11,6 +11,7 @@
 #include "platform/rtl.h"
 #include "players/player_ops.h"
 #include "ui/console.h"
+#include "ui/controls.h"
 
 namespace players {
 
@@ -21,6 +22,36 @@ PlayerKey CurrentKey;
 PlayerRec CurrentPlayer;
 
 namespace {
+
+// The current player's game options that exclude each other. True when `flag` is one of them
+// (its partners are then cleared).
+bool ClearExclusivePartners(const bool& flag) {
+  PlayerRec& p = CurrentPlayer;
+  const struct {
+    const bool* flag;
+    std::array<bool*, 2> partners;
+  } pairs[] = {
+      {&p.Deathmatch, {&p.AltDeathmatch, nullptr}},
+      {&p.AltDeathmatch, {&p.Deathmatch, nullptr}},
+      {&p.FastMonsters, {&p.NoMonsters, nullptr}},
+      {&p.Respawn, {&p.NoMonsters, nullptr}},
+      {&p.NoMonsters, {&p.FastMonsters, &p.Respawn}},
+  };
+  for (const auto& pair : pairs) {
+    if (pair.flag != &flag) continue;
+    for (bool* partner : pair.partners) {
+      if (partner != nullptr) *partner = false;
+    }
+    return true;
+  }
+  return false;
+}
+
+// A check box of the current player's options keeps them apart.
+[[maybe_unused]] const bool kPartnersInstalled = [] {
+  ui::ClearExclusivePartners = ClearExclusivePartners;
+  return true;
+}();
 
 // Compaction builds the new database under these names. The new key table, written whole
 // after the records and the backups, is the sign that the new database is complete: before it

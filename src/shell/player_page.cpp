@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "launch/level_names.h"
+#include "wad/level_names.h"
 #include "players/player_files.h"
 #include "screens/page1.h"
 #include "screens/page2.h"
@@ -95,9 +95,9 @@ void DrawPage3() {
 std::string EmptySlotText(int slot) {
   const players::PlayerRec& p = players::CurrentPlayer;
   if (p.Game == 1) {
-    return slot > 9 ? "MUS/GFX slot #" + std::to_string(slot - 9) : launch::DoomLevelName(p.Episode, slot);
+    return slot > 9 ? "MUS/GFX slot #" + std::to_string(slot - 9) : wad::DoomLevelName(p.Episode, slot);
   }
-  return slot > 32 ? "MUS/GFX Slot #" + std::to_string(slot - 32) : launch::Doom2LevelName(slot);
+  return slot > 32 ? "MUS/GFX Slot #" + std::to_string(slot - 32) : wad::Doom2LevelName(slot);
 }
 
 // The level a filled slot takes from its PWAD.

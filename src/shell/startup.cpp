@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "players/player_files.h"
+#include "program/startup_state.h"
 #include "screens/farewell.h"
 #include "shell/main_screen.h"
 #include "ui/console.h"
@@ -19,14 +20,10 @@
 #include "ui/mouse.h"
 #include "ui/strings.h"
 #include "utils/utility_list.h"
+#include "utils/utility_menu.h"
 
 namespace shell {
 
-std::string ProgramDir;
-std::string SwapFilePath;
-bool ForceDoom2CD = false;
-bool DebugMode = false;
-std::vector<uint8_t> FontBuffer;
 
 namespace {
 
@@ -166,7 +163,7 @@ void Shutdown() {
   ui::PutImage(screens::Farewell, screens::FarewellLength, 1, 1);
   ui::GotoCell(1, 15);
   ui::CursorOn();
-  FontBuffer.clear();
+  program::FontBuffer.clear();
 }
 
 }  // namespace
@@ -185,13 +182,13 @@ void CheckPath() {
   }
   Pause(kStepPause);
   for (const std::string& note : platform::Current().TakeStartupNotes()) Step("_checkpath: " + note);
-  ProgramDir = dir;
-  SwapFilePath = ui::JoinPath(ProgramDir, "$QXSWAP$.$$$");
+  program::ProgramDir = dir;
+  program::SwapFilePath = ui::JoinPath(program::ProgramDir, "$QXSWAP$.$$$");
 }
 
 void AllocMem() {
   ui::WriteText("_AllocMem: ");
-  FontBuffer.assign(4097, 0);
+  program::FontBuffer.assign(4097, 0);
   const int leftOut = players::LoadKeys();
   Step("All modules loaded");
   if (leftOut > 0) ReportDamagedKeys(leftOut);
@@ -213,11 +210,11 @@ void ReadSwitches() {
   for (const std::string& arg : platform::dos().Arguments()) {
     std::string a = ui::UpperText(arg);
     if (a == "-USE_CD") {
-      ForceDoom2CD = true;
+      program::ForceDoom2CD = true;
       ui::WriteLine("_CDSupport: Forcing DOOM 2:HOE CD Support");
       Pause(kSwitchPause);
     } else if (a == "-DBGMD") {
-      DebugMode = true;
+      program::DebugMode = true;
       ui::WriteLine("_debugcontrol: Debug Mode Active");
       Pause(kSwitchPause);
     }
@@ -225,11 +222,12 @@ void ReadSwitches() {
 }
 
 void StartUp() {
-  ForceDoom2CD = false;
-  DebugMode = false;
+  program::ForceDoom2CD = false;
+  program::DebugMode = false;
   ui::MouseInit();
   ui::VideoInit();
   ui::DocumentationProc = launch::ShowDocs;
+  utils::RunUtilityProc = launch::RunProgramAt;
   cdaudio::CdInit();
   CheckPath();
   AllocMem();

@@ -1,10 +1,7 @@
-#include <array>
-
 #include "ui/buttons.h"
 #include "ui/controls.h"
 #include "ui/draw.h"
 #include "ui/mouse.h"
-#include "players/player_files.h"
 
 namespace ui {
 
@@ -22,33 +19,7 @@ void DrawCheckMark(int column, int row, uint8_t attr, bool on) {
   WriteAt(on ? "\xFE" : " ", row, column, attr);
 }
 
-namespace {
-
-// The current player's game options that exclude each other. True when `flag` is one of them
-// (its partners are then cleared).
-bool ClearExclusivePartners(const bool& flag) {
-  players::PlayerRec& p = players::CurrentPlayer;
-  const struct {
-    const bool* flag;
-    std::array<bool*, 2> partners;
-  } pairs[] = {
-      {&p.Deathmatch, {&p.AltDeathmatch, nullptr}},
-      {&p.AltDeathmatch, {&p.Deathmatch, nullptr}},
-      {&p.FastMonsters, {&p.NoMonsters, nullptr}},
-      {&p.Respawn, {&p.NoMonsters, nullptr}},
-      {&p.NoMonsters, {&p.FastMonsters, &p.Respawn}},
-  };
-  for (const auto& pair : pairs) {
-    if (pair.flag != &flag) continue;
-    for (bool* partner : pair.partners) {
-      if (partner != nullptr) *partner = false;
-    }
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
+bool (*ClearExclusivePartners)(const bool& flag) = nullptr;
 
 KeyCode EditCheckBox(int column, int row, bool& flag) {
   SetAttrBox(column - 1, row, column + 1, row, 0x0F);
@@ -69,7 +40,7 @@ KeyCode EditCheckBox(int column, int row, bool& flag) {
     } else {
       ends = code == key::Up || code == key::Down || code == key::Left || code == key::Right || EndsControl(code);
     }
-    if (flag && ClearExclusivePartners(flag)) ends = true;
+    if (flag && ClearExclusivePartners != nullptr && ClearExclusivePartners(flag)) ends = true;
     if (ends) break;
   }
   const uint8_t restAttr = ButtonLightAttr == 0x19 ? 0x17 : ButtonLightAttr;

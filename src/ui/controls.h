@@ -11,6 +11,9 @@ namespace ui {
 void DrawCheckMark(int column, int row, uint8_t attr, bool on);
 // The box is the three cells column - 1 .. column + 1.
 KeyCode EditCheckBox(int column, int row, bool& flag);
+// Options that exclude each other: when `flag` is one of them, clears its partners and says
+// true (the box's edit then ends). The layer that keeps such options installs it.
+extern bool (*ClearExclusivePartners)(const bool& flag);
 
 // Only attributes change; the bar's characters come from the screen image.
 void DrawSlider(int x, int y, uint8_t filledAttr, uint8_t emptyAttr, int value, int max);

@@ -1,11 +1,11 @@
 #include "ui/fade.h"
 
-#include "config/config_rec.h"
 #include "platform/machine.h"
 
 namespace ui {
 
 std::array<uint8_t, PaletteBytes> StartupPalette{};
+bool (*FadesOff)() = nullptr;
 
 namespace {
 
@@ -55,8 +55,14 @@ void ReadPalette(int first, int count, uint8_t* buffer) {
   for (int i = 0; i < count; ++i, buffer += 3) platform::video().GetDac(first + i, buffer[0], buffer[1], buffer[2]);
 }
 
+namespace {
+
+bool Off() { return FadesOff != nullptr && FadesOff(); }
+
+}  // namespace
+
 void FadeOut() {
-  if (config::ConfigRec.NoFade) return;
+  if (Off()) return;
   ReadPalette(0, PaletteBytes / 3, working.data());
   do {
     platform::Delay(FadeTickMs);
@@ -64,7 +70,7 @@ void FadeOut() {
 }
 
 void FadeIn() {
-  if (config::ConfigRec.NoFade) return;
+  if (Off()) return;
   do {
     platform::Delay(FadeTickMs);
   } while (StepUp());

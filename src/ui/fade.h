@@ -12,7 +12,11 @@ inline constexpr int PaletteBytes = 64 * 3;
 extern std::array<uint8_t, PaletteBytes> StartupPalette;
 
 void ReadPalette(int first, int count, uint8_t* buffer);
-void FadeOut();  // both do nothing when ConfigRec.NoFade is set
+// Whether the fades are switched off; the layer that keeps the setting installs it (no hook:
+// the fades run).
+extern bool (*FadesOff)();
+
+void FadeOut();  // both do nothing when FadesOff says so
 void FadeIn();
 
 }  // namespace ui

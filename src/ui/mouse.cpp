@@ -1,6 +1,5 @@
 #include "ui/mouse.h"
 
-#include "config/config_rec.h"
 #include "platform/machine.h"
 #include "ui/console.h"
 
@@ -126,15 +125,24 @@ void SetMouseSpeed(uint8_t horizontal, uint8_t vertical) {
   platform::mouse().SetSpeed(int8_t(horizontal), int8_t(vertical), threshold);
 }
 
+GameMouse (*GameMouseSpeed)() = nullptr;
+
+namespace {
+
+GameMouse GameSpeed() { return GameMouseSpeed != nullptr ? GameMouseSpeed() : GameMouse{}; }
+
+}  // namespace
+
 void ApplyGameMouseSpeed() {
-  if (!config::ConfigRec.SetMouse) return;
+  const GameMouse game = GameSpeed();
+  if (!game.set) return;
   savedSpeedX = MouseSpeedX();
   savedSpeedY = MouseSpeedY();
-  SetMouseSpeed(config::ConfigRec.MouseHorz, config::ConfigRec.MouseVert);
+  SetMouseSpeed(game.horizontal, game.vertical);
 }
 
 void RestoreMouseSpeed() {
-  if (config::ConfigRec.SetMouse) SetMouseSpeed(savedSpeedX, savedSpeedY);
+  if (GameSpeed().set) SetMouseSpeed(savedSpeedX, savedSpeedY);
 }
 
 }  // namespace ui

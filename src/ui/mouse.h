@@ -29,6 +29,13 @@ bool MouseIn(int x1, int y1, int x2, int y2);
 uint8_t MouseSpeedX();
 uint8_t MouseSpeedY();
 void SetMouseSpeed(uint8_t horizontal, uint8_t vertical);
+// The mouse speed a game gets, when one is set; the layer that keeps the setting installs it
+// (no hook: the speed stays as it is).
+struct GameMouse {
+  bool set = false;
+  uint8_t horizontal = 0, vertical = 0;
+};
+extern GameMouse (*GameMouseSpeed)();
 void ApplyGameMouseSpeed();
 void RestoreMouseSpeed();
 

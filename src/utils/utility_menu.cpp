@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "launch/dos_shell.h"
 #include "platform/machine.h"
 #include "screens/utility_delete.h"
 #include "screens/utility_edit.h"
@@ -17,7 +16,7 @@
 
 namespace utils {
 
-void (*RunUtilityProc)(const std::string& path, const std::string& switches) = launch::RunProgramAt;
+void (*RunUtilityProc)(const std::string& path, const std::string& switches) = nullptr;
 
 namespace {
 
@@ -280,7 +279,7 @@ void UtilityMenu() {
   }
   if (m.run) {
     const UtilityRec& rec = Utilities[size_t(m.cursor)];
-    RunUtilityProc(rec.UtilityPath, rec.UtilitySwitches);
+    if (RunUtilityProc != nullptr) RunUtilityProc(rec.UtilityPath, rec.UtilitySwitches);
   }
 }
 

@@ -14,7 +14,8 @@ void UtilityMenu();
 // The edit dialog on a copy of `rec`; all three strings empty when cancelled.
 UtilityRec EditUtility(const UtilityRec& rec);
 
-// What runs the chosen utility: the launcher's RunProgramAt. Tests put a recorder here.
+// What runs the chosen utility: the start-up installs the launcher's RunProgramAt. Tests put a
+// recorder here.
 extern void (*RunUtilityProc)(const std::string& path, const std::string& switches);
 
 }  // namespace utils

@@ -6,7 +6,7 @@
 #include "config/config_rec.h"
 #include "ui/input.h"
 #include "config/message_box.h"
-#include "launch/level_names.h"
+#include "wad/level_names.h"
 #include "platform/machine.h"
 #include "players/player_files.h"
 
@@ -461,7 +461,7 @@ BuildInput CurrentBuildInput(const SlotTable& slots, int16_t episode, bool prayT
   s.PrayToGod = prayToGod;
   in.Slots = slots;
   for (int m = 1; m <= MissionCount; ++m)
-    in.MissionNames[size_t(m - 1)] = p.Game == 1 ? launch::DoomLevelName(episode, m) : launch::Doom2LevelName(m);
+    in.MissionNames[size_t(m - 1)] = p.Game == 1 ? wad::DoomLevelName(episode, m) : wad::Doom2LevelName(m);
   return in;
 }
 

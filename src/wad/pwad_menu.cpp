@@ -10,7 +10,7 @@
 #include "players/player_files.h"
 #include "screens/bad_wad.h"
 #include "screens/pwad_menu.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/buttons.h"
 #include "ui/cursor.h"
 #include "ui/draw.h"
@@ -154,7 +154,7 @@ void SelectFile(Menu& m, int index) {
     m.selection = WadName(index);
     std::string failure = InspectWad(m.dir + m.selection, m.specs);
     if (failure.empty()) return;
-    if (shell::DebugMode) config::MessageBox(failure);
+    if (program::DebugMode) config::MessageBox(failure);
     DropBadWad(m, index);
   }
 }

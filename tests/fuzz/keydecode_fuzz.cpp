@@ -3,16 +3,16 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/host/keydecode.h"
+#include "platform/emu/keydecode.h"
 
-using platform::host::Decoded;
+using platform::emu::Decoded;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::vector<Decoded> whole = platform::host::DecodeAll(bytes);
+  std::vector<Decoded> whole = platform::emu::DecodeAll(bytes);
   size_t cut = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
-  platform::host::KeyDecoder decoder;
+  platform::emu::KeyDecoder decoder;
   std::vector<Decoded> split = decoder.Feed(bytes.substr(0, cut));
   std::vector<Decoded> more = decoder.Feed(bytes.substr(cut));
   split.insert(split.end(), more.begin(), more.end());

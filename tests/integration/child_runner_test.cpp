@@ -8,6 +8,7 @@
 #include "integration/launch_support.h"
 #include "launch/dos_shell.h"
 #include "launch/exec_program.h"
+#include "platform/host/child.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class ChildTest : public LaunchTest {
     return ss.str();
   }
   uint16_t Exec(const std::string& program, const std::string& params) {
-    return launch::ExecProgram(program, params, 0, launch::swap::NeedAll, true, shell::SwapFilePath);
+    return launch::ExecProgram(program, params, 0, launch::swap::NeedAll, true, program::SwapFilePath);
   }
 };
 

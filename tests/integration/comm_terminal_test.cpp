@@ -66,7 +66,7 @@ TEST_F(TerminalTest, OpensThePortInitialisesTheModemAndShowsWhatComesBack) {
 }
 
 TEST_F(TerminalTest, TypedKeysGoOutAndReceivedControlsActOnTheScreen) {
-  line.lines |= platform::host::msr::Dcd;  // a call is up: no initialisation
+  line.lines |= platform::emu::msr::Dcd;  // a call is up: no initialisation
   line.respond = [](SimLine& l, uint8_t b) {
     if (b == '\r') l.Send(std::string("abc\bX\r\nnext\0line\a", 17));
   };
@@ -81,7 +81,7 @@ TEST_F(TerminalTest, TypedKeysGoOutAndReceivedControlsActOnTheScreen) {
 // A far end that sends a lot: the keyboard is looked at after each batch of bytes (256, or
 // 50 ms of them), and the bells of a batch ring once, so Alt-X leaves at once.
 TEST_F(TerminalTest, TheKeyboardStaysLiveWhileBytesArrive) {
-  line.lines |= platform::host::msr::Dcd;
+  line.lines |= platform::emu::msr::Dcd;
   line.Send(std::string(300, '\a'));
   sim.PushScan(kAltX);
   comm::Terminal();
@@ -97,7 +97,7 @@ TEST_F(TerminalTest, TheKeyboardStaysLiveWhileBytesArrive) {
   };
   auto slow = std::make_unique<SlowLine>();
   SlowLine& far = *slow;
-  far.lines |= platform::host::msr::Dcd;
+  far.lines |= platform::emu::msr::Dcd;
   far.Send(std::string(1000, 'x'));
   sim.AttachLine(1, std::move(slow));
   sim.PushScan(kAltX);
@@ -116,7 +116,7 @@ void FakeGuide() {
 }
 
 TEST_F(TerminalTest, F1ShowsTheGuideAndNothingTypedForItReachesTheLine) {
-  line.lines |= platform::host::msr::Dcd;
+  line.lines |= platform::emu::msr::Dcd;
   auto* const before = ui::DocumentationProc;
   ui::DocumentationProc = FakeGuide;
   guideShown = 0;
@@ -134,7 +134,7 @@ TEST_F(TerminalTest, F1ShowsTheGuideAndNothingTypedForItReachesTheLine) {
 }
 
 TEST_F(TerminalTest, TheTextAreaScrollsAboveTheStatusLine) {
-  line.lines |= platform::host::msr::Dcd;
+  line.lines |= platform::emu::msr::Dcd;
   std::string lines;
   for (int i = 1; i <= 30; ++i) lines += "line " + std::to_string(i) + "\r\n";
   line.Send(lines);
@@ -147,7 +147,7 @@ TEST_F(TerminalTest, TheTextAreaScrollsAboveTheStatusLine) {
 TEST_F(TerminalTest, AltDDialsTheChosenPlayerWithThePrefix) {
   players_test::MakeDatabase({{"Bob", "555-1234", 5, 0}});
   players::GetPlayer(1);
-  line.lines |= platform::host::msr::Dcd;
+  line.lines |= platform::emu::msr::Dcd;
   config::ConfigRec.DialPrefix = "9,";
   sim.PushScan(kAltD);
   sim.PushScan(80);  // Down to Bob
@@ -161,7 +161,7 @@ TEST_F(TerminalTest, AltDDialsTheChosenPlayerWithThePrefix) {
 TEST_F(TerminalTest, AltDWithTheDefaultPlayerDialsNothing) {
   players_test::MakeDatabase({{"Bob", "555-1234", 5, 0}});
   players::GetPlayer(1);
-  line.lines |= platform::host::msr::Dcd;
+  line.lines |= platform::emu::msr::Dcd;
   sim.PushScan(kAltD);
   sim.PushKey(27, 1);  // the list cancelled
   RunUntilIdle();
@@ -170,7 +170,7 @@ TEST_F(TerminalTest, AltDWithTheDefaultPlayerDialsNothing) {
 }
 
 TEST_F(TerminalTest, AltHSendsTheHangUpStringAndDropsDtrForAMoment) {
-  line.lines |= platform::host::msr::Dcd;
+  line.lines |= platform::emu::msr::Dcd;
   sim.PushScan(kAltH);
   RunUntilIdle();
   EXPECT_EQ(line.received, "ATH0\r");
@@ -208,7 +208,7 @@ TEST_F(TerminalTest, APortThatCannotBeOpenedIsReportedAndTheVisitEnds) {
 }
 
 TEST_F(TerminalTest, ALineThatFailsDuringTheVisitIsReportedInAMessageBox) {
-  line.lines |= platform::host::msr::Dcd;
+  line.lines |= platform::emu::msr::Dcd;
   line.respond = [](SimLine& l, uint8_t) { l.notice = "tcp:127.0.0.1:2323: the other end hung up"; };
   sim.PushText("x");
   RunUntilIdle();  // the box waits for a key

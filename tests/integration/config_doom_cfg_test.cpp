@@ -132,7 +132,7 @@ TEST_F(DoomCfg, SourceOfTheImport) {
   for (const Case& c : cases) {
     ConfigRec.DoomDir = c.doomDir;
     ConfigRec.Doom2Dir = c.doom2Dir;
-    shell::ForceDoom2CD = c.forceCd;
+    program::ForceDoom2CD = c.forceCd;
     for (uint8_t k : c.keys) m.PushKey(k, k == 13 ? 28 : 15);
     ConfigRecord rec = ConfigRec;
     EXPECT_EQ(config::ImportCFG(rec), 0) << c.name;

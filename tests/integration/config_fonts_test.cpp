@@ -33,7 +33,7 @@ TEST_F(Fonts, A4097ByteFontIsTakenAndSwitchedTo) {
   ConfigRec.FontFile = "TEST.DFF";
   config::ReadFontFile(ConfigRec.FontFile);
   EXPECT_EQ(ConfigRec.FontFile, "TEST.DFF");
-  EXPECT_EQ(shell::FontBuffer, std::vector<uint8_t>(font.begin(), font.end()));
+  EXPECT_EQ(program::FontBuffer, std::vector<uint8_t>(font.begin(), font.end()));
   EXPECT_TRUE(m.LoadedFont().empty());
   config::UseFont();
   EXPECT_EQ(m.LoadedFont(), Glyphs(font));
@@ -53,7 +53,7 @@ TEST_F(Fonts, DamagedOrMissingFontsAreRefusedAndForgotten) {
   for (const Case& c : cases) {
     platform::dos().Delete("C:\\QX\\BAD.DFF");
     if (!c.file.empty()) PutFile("C:\\QX\\BAD.DFF", c.file);
-    shell::FontBuffer.assign(4097, 0x55);
+    program::FontBuffer.assign(4097, 0x55);
     ConfigRec.FontFile = "BAD.DFF";
     EXPECT_THROW(config::ReadFontFile(ConfigRec.FontFile), platform::sim::OutOfInput) << c.name;
     EXPECT_NE(m.Row(12).find("Your font was either missing, or corrupted."), std::string::npos) << c.name << m.Screen();
@@ -61,7 +61,7 @@ TEST_F(Fonts, DamagedOrMissingFontsAreRefusedAndForgotten) {
     m.PushKey(13, 28);
     config::ReadFontFile(ConfigRec.FontFile);
     EXPECT_EQ(ConfigRec.FontFile, "") << c.name;
-    EXPECT_EQ(shell::FontBuffer, std::vector<uint8_t>(4097, 0x55)) << c.name;
+    EXPECT_EQ(program::FontBuffer, std::vector<uint8_t>(4097, 0x55)) << c.name;
     config::UseFont();
     EXPECT_TRUE(m.LoadedFont().empty()) << c.name;
   }

@@ -11,7 +11,7 @@
 #include "platform/machine.h"
 #include "platform/rtl.h"
 #include "platform/sim/sim_machine.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/console.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
@@ -33,8 +33,8 @@ class ConfigTest : public ::testing::Test {
     ui::HotkeyTable.clear();
     ui::UpperCaseInput = false;
     config::SetDefaults();
-    shell::ForceDoom2CD = false;
-    shell::FontBuffer.assign(4097, 0);
+    program::ForceDoom2CD = false;
+    program::FontBuffer.assign(4097, 0);
   }
   ~ConfigTest() override {
     if (ui::MousePresent) ui::MouseRemove();

@@ -10,6 +10,7 @@
 #include "launch/dos_shell.h"
 #include "launch/exec_program.h"
 #include "launch/launch_run.h"
+#include "platform/host/child.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class RealPortNames : protected PortEnvironment, public LaunchTest {
     MakeFile("C:\\QX\\QXRESP.LST", "-config C:\\QX\\QXDOOM.CFG\r\n-playdemo " + stem + "\r\n");
     launch::MakeCurrent("C:\\DOOM2");
     const uint16_t code = launch::ExecProgram("DOOM2.EXE", "@C:\\QX\\QXRESP.LST -nosound -nomusic", 0,
-                                              launch::swap::NeedAll, false, shell::SwapFilePath);
+                                              launch::swap::NeedAll, false, program::SwapFilePath);
     launch::MakeCurrent("C:\\QX");
     return code;
   }

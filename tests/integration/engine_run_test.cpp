@@ -13,6 +13,7 @@
 #include "launch/launch_run.h"
 #include "launch/multiplayer.h"
 #include "launch/play.h"
+#include "platform/host/child.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(EngineTest, JustPlayRunsThePortWithHostPaths) {
 // DOOM 2 on a CD-ROM drive (here -USE_CD) keeps its saved games in C:\DOOMDATA: the port saves
 // and loads where Load Game lists them.
 TEST_F(EngineTest, SavedGamesOnCdAreThoseLoadGameLists) {
-  shell::ForceDoom2CD = true;
+  program::ForceDoom2CD = true;
   MakeFile("C:\\DOOMDATA\\DOOMSAV3.DSG", "on the CD's save place  and the rest");
   MakeFile("C:\\DOOM2\\DOOMSAV5.DSG", "in the game's directory  and the rest");
   players::CurrentPlayer.LoadGame = true;
@@ -99,7 +100,7 @@ TEST_F(EngineTest, SavedGamesOnCdAreThoseLoadGameLists) {
   EXPECT_NE(args.find("\n-savedir\n" + Host("DOOMDATA") + "\n"), std::string::npos) << args;
   EXPECT_NE(Response("crispy-doom").find("-loadgame 3"), std::string::npos) << Response("crispy-doom");
   EXPECT_NE(args.find("\n-cdrom\n"), std::string::npos) << "the tail as DOOM 2 gets it";
-  shell::ForceDoom2CD = false;
+  program::ForceDoom2CD = false;
 }
 
 TEST_F(EngineTest, DriversBecomeThePortsNetGame) {
@@ -146,7 +147,7 @@ TEST_F(EngineTest, APortWithoutTheNetGameSaysSoFirst) {
 
 // The report says which command is missing: the program's name alone would not tell.
 TEST_F(EngineTest, AMissingPortIsAProgramNotFound) {
-  EXPECT_EQ(launch::ExecProgram("GONE.EXE", "", 0, launch::swap::NeedAll, true, shell::SwapFilePath), 0x0200);
+  EXPECT_EQ(launch::ExecProgram("GONE.EXE", "", 0, launch::swap::NeedAll, true, program::SwapFilePath), 0x0200);
   EXPECT_EQ(launch::FailureText, "Could not find the command /nonexistent/port.");
   m.PushKey(' ');
   m.PushKey(' ');

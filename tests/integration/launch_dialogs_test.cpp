@@ -87,7 +87,7 @@ TEST_F(DialogTest, PickerShowsEntriesInTheListBox) {
 TEST_F(DialogTest, Doom2FromCdLooksInDoomData) {
   Save("C:\\DOOM2\\DOOMSAV1.DSG", "on the disk");
   Save("C:\\DOOMDATA\\DOOMSAV5.DSG", "on the CD's data");
-  shell::ForceDoom2CD = true;
+  program::ForceDoom2CD = true;
   EXPECT_EQ(launch::SaveGameDir(), "C:\\DOOMDATA\\");
   std::vector<launch::SavedGame> games = launch::FindSavedGames();
   ASSERT_EQ(games.size(), 1u);

@@ -96,7 +96,7 @@ TEST_F(ResponseTest, ResponseFileAndCommandLine) {
        Cmd + "-nosound  -x"},
       {"DOOM 2 from CD-ROM gains -cdrom after its parameters",
        [&] {
-         shell::ForceDoom2CD = true;
+         program::ForceDoom2CD = true;
          config::ConfigRec.Doom2Params = "-nomusic";
        },
        {Config, "-skill 4", "-episode 1", ""},
@@ -109,7 +109,7 @@ TEST_F(ResponseTest, ResponseFileAndCommandLine) {
     config::ConfigRec.DoomDir = "C:\\DOOM";
     config::ConfigRec.Doom2Dir = "C:\\DOOM2";
     config::ConfigRec.NoFade = true;
-    shell::ForceDoom2CD = false;
+    program::ForceDoom2CD = false;
     c.setup();
     launch::BuildLaunch();
     EXPECT_EQ(launch::CommandLine, c.commandLine);

@@ -11,7 +11,7 @@
 #include "launch/build_launch.h"
 #include "launch/program_search.h"
 #include "players/player_files.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui/strings.h"
 
 class LaunchTest : public UiTest {
@@ -23,9 +23,9 @@ class LaunchTest : public UiTest {
     config::ConfigRec.NoFade = true;
     m.dos().MakeDir("C:\\DOOM");
     m.dos().MakeDir("C:\\DOOM2");
-    shell::ProgramDir = "C:\\QX";
-    shell::SwapFilePath = "C:\\QX\\$QXSWAP$.$$$";
-    shell::ForceDoom2CD = false;
+    program::ProgramDir = "C:\\QX";
+    program::SwapFilePath = "C:\\QX\\$QXSWAP$.$$$";
+    program::ForceDoom2CD = false;
     players::PlayerCount = 0;  // nothing to store: PutPlayer leaves the files alone
     players::CurrentIndex = 1;
     players::CurrentPlayer = players::NewPlayerRec();

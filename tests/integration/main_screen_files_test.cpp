@@ -7,6 +7,7 @@
 
 #include "integration/first_run_support.h"
 #include "integration/main_screen_support.h"
+#include "program/startup_state.h"
 #include "shell/startup.h"
 
 using namespace shell;
@@ -200,7 +201,7 @@ TEST_F(MainScreenTest, HotkeysReachTheirButtons) {
   config::ConfigRec.SerialDriver = "SERSETUP.EXE";
   m.dos().MakeDir("C:\\DOOM");
   m.dos().MakeDir("C:\\DOOM2");
-  shell::ProgramDir = "C:\\QX";
+  program::ProgramDir = "C:\\QX";
   const struct {
     uint8_t scan;
     int offset;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "integration/main_screen_support.h"
-#include "launch/level_names.h"
+#include "wad/level_names.h"
 #include "wad/randomizer.h"
 
 using namespace shell;
@@ -285,7 +285,7 @@ TEST_F(MainScreenTest, LevelListRows) {
   DrawLevelList(s);
   EXPECT_EQ(Cells(16, 6, 28), "\\LONGE\\PATHS\\TO\\E1.WAD  E3M7");
   EXPECT_EQ(Cells(16, 7, 28), "C:\\PWADS\\ABCDEFG\\E.WAD  E1M2");
-  EXPECT_EQ(Cells(16, 8, 28), launch::DoomLevelName(2, 3));
+  EXPECT_EQ(Cells(16, 8, 28), wad::DoomLevelName(2, 3));
   EXPECT_EQ(Cells(15, 8, 1), "►");
   EXPECT_EQ(m.Attr(15, 8), 0x0B);
   EXPECT_EQ(m.Attr(16, 6), 0x03);
@@ -294,7 +294,7 @@ TEST_F(MainScreenTest, LevelListRows) {
   p.Game = 2;
   DrawLevelList(s);
   EXPECT_EQ(Cells(39, 6, 5), "MAP07");
-  EXPECT_EQ(Cells(16, 16, 28), launch::Doom2LevelName(11));
+  EXPECT_EQ(Cells(16, 16, 28), wad::Doom2LevelName(11));
   for (int slot = 1; slot <= 50; ++slot) {
     EXPECT_GE(ThumbRow(slot), 8);
     EXPECT_LE(ThumbRow(slot), 14);

@@ -8,6 +8,7 @@
 #include "launch/multiplayer.h"
 #include "launch/net_offer.h"
 #include "launch/sha256.h"
+#include "platform/host/child.h"
 #include "players/player_rec.h"
 #include "wad/convert.h"
 #include "wad/wad_file.h"

@@ -7,7 +7,7 @@
 
 #include "fixtures/wad_fixture.h"
 #include "players/player_files.h"
-#include "shell/startup.h"
+#include "program/startup_state.h"
 #include "ui_fixture.h"
 #include "wad/merge_build.h"
 #include "wad/pwad_list.h"
@@ -40,7 +40,7 @@ class PwadMenu : public UiTest {
     players::CurrentPlayer.Game = 2;
     config::ConfigRec.Doom2PwadDir = "C:\\PWADS";
     config::ConfigRec.DoomPwadDir = "C:\\DOOMPW";
-    shell::DebugMode = false;
+    program::DebugMode = false;
     std::vector<Lump> doom1 = Levels({"E1M1", "E1M2", "E1M3"});
     doom1.push_back({"DEMO1", Filler(4000, 3)});
     WriteDosFile("C:\\PWADS\\DOOM1.WAD", MakeWad(doom1));
@@ -54,7 +54,7 @@ class PwadMenu : public UiTest {
         .write(reinterpret_cast<const char*>(longName.data()), long(longName.size()));
     for (size_t i = 0; i < slots.size(); ++i) slots[i] = {"C:\\OLD\\KEEP" + std::to_string(i) + ".WAD", 1, 1};
   }
-  ~PwadMenu() override { shell::DebugMode = false; }
+  ~PwadMenu() override { program::DebugMode = false; }
 
   void Key(uint8_t ch, uint8_t scan) { m.PushKey(ch, scan); }
   void Enter() { Key(13, 28); }
@@ -469,7 +469,7 @@ TEST_F(PwadMenu, UnreadableWadsAreDroppedAndTheMenuGoesOn) {
       platform::dos().MakeDir("C:\\BAD");
       c.make();
       config::ConfigRec.Doom2PwadDir = "C:\\BAD";
-      shell::DebugMode = debug;
+      program::DebugMode = debug;
       if (debug) {
         ShowAfterScript();
         EXPECT_NE(Screen().find(c.debug), std::string::npos) << c.what;

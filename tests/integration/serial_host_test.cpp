@@ -20,7 +20,7 @@
 #include "integration/loopback.h"
 #include "platform/host/dos_runner.h"
 #include "platform/host/host_machine.h"
-#include "platform/host/modem_hayes.h"
+#include "platform/host/soft_modem.h"
 #include "platform/host/serial_host.h"
 #include "platform/host/serial_tcp.h"
 #include "platform/host/serial_tty.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using platform::host::SerialBus;
+using platform::emu::SerialBus;
 
 // Waits on the bus as the program's input wait does, until `done` or five seconds pass.
 bool ServeUntil(SerialBus& bus, const std::function<bool()>& done, std::vector<pollfd> extra = {}) {
@@ -247,14 +247,14 @@ TEST(SerialConfig, LineValues) {
 
 namespace {
 
-std::string DrainLine(platform::host::LineBackend& line) {
+std::string DrainLine(platform::emu::LineBackend& line) {
   std::string got;
   uint8_t b;
   while (line.Read(b)) got.push_back(char(b));
   return got;
 }
 
-bool PumpUntil(std::initializer_list<platform::host::LineBackend*> lines, const std::function<bool()>& done) {
+bool PumpUntil(std::initializer_list<platform::emu::LineBackend*> lines, const std::function<bool()>& done) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
@@ -269,7 +269,7 @@ bool PumpUntil(std::initializer_list<platform::host::LineBackend*> lines, const 
 
 TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
   using platform::host::TcpLine;
-  using platform::host::msr::Dcd;
+  using platform::emu::msr::Dcd;
   std::string why;
   const std::string port = loopback::FreePort();
 
@@ -298,7 +298,7 @@ TEST(TcpCable, TwoEndsConnectWhileDtrIsOnAndCarrierFollows) {
 }
 
 TEST(TcpCable, AListenerTakesOneCallerAndTurnsASecondAwayAtOnce) {
-  using platform::host::msr::Dcd;
+  using platform::emu::msr::Dcd;
   const std::string port = loopback::FreePort();
   platform::host::TcpLine listener("127.0.0.1:" + port, true);
   std::string why;

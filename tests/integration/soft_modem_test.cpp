@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "integration/loopback.h"
-#include "platform/host/modem_hayes.h"
+#include "platform/host/soft_modem.h"
 #include "platform/host/serial_stream.h"
 
 namespace {
@@ -71,7 +71,7 @@ struct Modem {
     Pump();
     return out;
   }
-  bool Carrier() { return modem.Status() & platform::host::msr::Dcd; }
+  bool Carrier() { return modem.Status() & platform::emu::msr::Dcd; }
 
   SoftModem modem;
   std::string out;
@@ -237,7 +237,7 @@ TEST(SoftModem, ACallRingsUntilAnsweredWithAta) {
   Modem answering("127.0.0.1:" + port), calling;
   calling.Type("ATDT127.0.0.1:" + port + "\r");
   ASSERT_TRUE(Until([&] { return Has(answering.out, "RING"); }, {&answering, &calling}));
-  EXPECT_TRUE(answering.modem.Status() & platform::host::msr::Ri);
+  EXPECT_TRUE(answering.modem.Status() & platform::emu::msr::Ri);
   EXPECT_FALSE(answering.Carrier());
   answering.out.clear();
   answering.Type("ATA\r");

@@ -10,6 +10,7 @@
 #include "platform/sim/sim_machine.h"
 #include "platform/rtl.h"
 #include "players/player_files.h"
+#include "program/startup_state.h"
 #include "shell/startup.h"
 
 using platform::sim::SimMachine;
@@ -109,8 +110,8 @@ TEST(Startup, ProgramInADriveRootKeepsItsBackslash) {
   o.currentDir = "C:\\";
   SimMachine m(o);
   ASSERT_EQ(RunStartup(m), 0);
-  EXPECT_EQ(shell::ProgramDir, "C:\\");
-  EXPECT_EQ(shell::SwapFilePath, "C:\\$QXSWAP$.$$$");
+  EXPECT_EQ(program::ProgramDir, "C:\\");
+  EXPECT_EQ(program::SwapFilePath, "C:\\$QXSWAP$.$$$");
   EXPECT_GT(RowStarting(m, "_checkpath: changing to C:\\"), 0) << m.Screen();
   EXPECT_TRUE(std::filesystem::exists(m.HostFile("C:\\QX.CFG")));
 }
@@ -148,8 +149,8 @@ TEST(Startup, SwitchesInAnyCaseAndOrder) {
     for (size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(m.Row(row + 1 + int(i)).rfind(c.lines[i], 0), 0u) << m.Screen();
     EXPECT_EQ(m.Row(row + 1 + int(c.lines.size())).find_first_not_of(' '), std::string::npos);
-    EXPECT_EQ(shell::ForceDoom2CD, !c.lines.empty());
-    EXPECT_EQ(shell::DebugMode, !c.lines.empty());
+    EXPECT_EQ(program::ForceDoom2CD, !c.lines.empty());
+    EXPECT_EQ(program::DebugMode, !c.lines.empty());
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/host/cdrom_translate.h"
+#include "platform/emu/cdrom_translate.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-using platform::host::BuildCdReply;
-using platform::host::CdIoctl;
-using platform::host::CdPlayMemory;
-using platform::host::NextCdIoctl;
+using platform::emu::BuildCdReply;
+using platform::emu::CdIoctl;
+using platform::emu::CdPlayMemory;
+using platform::emu::NextCdIoctl;
 
 namespace {
 

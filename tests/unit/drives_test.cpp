@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/emu/dos_names.h"
 #include "platform/host/file_transfer.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +112,7 @@ TEST(DosNames, WildcardMatchesAsDos) {
       {"*.W?D", "X.WD", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(host::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+    EXPECT_EQ(emu::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
 }
 
 TEST_F(Drives, HostNamesGetCapitalsOrStableAliases) {

@@ -1,9 +1,9 @@
-#include "platform/host/keydecode.h"
+#include "platform/emu/keydecode.h"
 
 #include <gtest/gtest.h>
 
 // Readable failures.
-namespace platform::host {
+namespace platform::emu {
 void PrintTo(const Decoded& d, std::ostream* os) {
   if (d.isMouse)
     *os << "mouse(" << int(d.mouse.kind) << "," << d.mouse.button << "," << d.mouse.col << ","
@@ -11,15 +11,15 @@ void PrintTo(const Decoded& d, std::ostream* os) {
   else
     *os << "key(" << int(d.key.ch) << "," << int(d.key.scan) << ")";
 }
-}  // namespace platform::host
+}  // namespace platform::emu
 
 namespace {
 
 using platform::Key;
-using platform::host::DecodeAll;
-using platform::host::Decoded;
-using platform::host::KeyDecoder;
-using platform::host::MouseReport;
+using platform::emu::DecodeAll;
+using platform::emu::Decoded;
+using platform::emu::KeyDecoder;
+using platform::emu::MouseReport;
 
 Decoded K(uint8_t ch, uint8_t scan) {
   Decoded d;
@@ -182,7 +182,7 @@ TEST(KeyDecode, ALongSequenceDecodesTheSameHoweverItIsSplit) {
                                 "\x1b[" + std::string(70, '%') + "=Iq", "\x1bO" + many + "Pq",
                                 "\x1bO" + many + "\x01q"};
   for (const std::string& in : inputs) {
-    const std::vector<Decoded> whole = platform::host::DecodeAll(in);
+    const std::vector<Decoded> whole = platform::emu::DecodeAll(in);
     for (size_t cut = 0; cut <= in.size(); ++cut) {
       KeyDecoder d;
       std::vector<Decoded> split = d.Feed(in.substr(0, cut));

@@ -174,11 +174,11 @@ TEST_F(SerialDriverTest, ASendThatFindsNoRoomWaitsHalfASecondThenDropsTheByte) {
 TEST_F(SerialDriverTest, CtsFlowControlHoldsTheLineWhileCtsIsDown) {
   ASSERT_TRUE(Open());
   comm::Port.useCts = true;
-  line.lines = platform::host::msr::Dsr;
+  line.lines = platform::emu::msr::Dsr;
   m.serial().Service();
   comm::SerialSendText("wait", 0, 0);
   EXPECT_EQ(line.received, "");
-  line.lines |= platform::host::msr::Cts;  // a modem status interrupt brings it back
+  line.lines |= platform::emu::msr::Cts;  // a modem status interrupt brings it back
   m.serial().Service();
   EXPECT_EQ(line.received, "wait");
 }
@@ -196,7 +196,7 @@ TEST_F(SerialDriverTest, CarrierAndDtr) {
   ASSERT_TRUE(Open());
   EXPECT_TRUE(line.dtr);
   EXPECT_FALSE(comm::SerialCarrier());
-  line.lines |= platform::host::msr::Dcd;
+  line.lines |= platform::emu::msr::Dcd;
   EXPECT_TRUE(comm::SerialCarrier());
   line.dtrChanges.clear();
   comm::SerialSetDtr(false);

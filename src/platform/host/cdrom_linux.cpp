@@ -18,7 +18,7 @@ int LinuxCdDevice::Open() {
   return fd_ < 0 ? errno : 0;
 }
 
-void LinuxCdDevice::Run(CdIoctl& call) {
+void LinuxCdDevice::Run(emu::CdIoctl& call) {
   void* data = nullptr;
   switch (call.request) {
     case CDROMREADTOCHDR: data = &call.tochdr; break;
@@ -37,11 +37,11 @@ void LinuxCdDevice::Close() {
 }
 
 std::unique_ptr<CdRom> MakeHostCdRom(const std::vector<DriveMap>& drives, Timer& clock) {
-  std::vector<CdAudioDrive> audio;
+  std::vector<emu::CdAudioDrive> audio;
   for (const DriveMap& d : drives)
     if (d.cdrom && !d.cdromDevice.empty()) audio.push_back({d.letter, std::make_unique<LinuxCdDevice>(d.cdromDevice)});
   if (audio.empty()) return std::make_unique<NoCdRom>();
-  return std::make_unique<MscdexCdRom>(std::move(audio), [&clock] { return clock.Milliseconds(); });
+  return std::make_unique<emu::MscdexCdRom>(std::move(audio), [&clock] { return clock.Milliseconds(); });
 }
 
 }  // namespace platform::host

@@ -7,17 +7,17 @@
 
 #include "platform/cdrom.h"
 #include "platform/timer.h"
-#include "platform/host/cdrom_mscdex.h"
+#include "platform/emu/cdrom_mscdex.h"
 #include "platform/host/drives.h"
 
 namespace platform::host {
 
 // The device node, opened for each request without waiting for a disc.
-class LinuxCdDevice : public CdDevice {
+class LinuxCdDevice : public emu::CdDevice {
  public:
   explicit LinuxCdDevice(std::string path);
   int Open() override;
-  void Run(CdIoctl& call) override;
+  void Run(emu::CdIoctl& call) override;
   void Close() override;
 
  private:

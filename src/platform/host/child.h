@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/emu/machine_setup.h"
 #include "platform/exec.h"
 #include "platform/host/dos_runner.h"
 #include "platform/host/drives.h"
@@ -15,13 +16,7 @@
 
 namespace platform::host {
 
-// One [programs] entry: "DOOM2.EXE = host /usr/games/crispy-doom -iwad ..." (by DOS name or
-// by full DOS path), "engine <command>" or "dos".
-struct ProgramMap {
-  std::string program;  // as written, compared without case
-  std::string kind;     // "host", "engine", "dos"; anything else is refused as bad format
-  std::string command;
-};
+using emu::ProgramMap;
 
 ProgramMap ParseProgramMap(const std::string& program, const std::string& value);
 

@@ -1,5 +1,6 @@
 #include "platform/host/drives.h"
-#include "platform/host/dos_names.h"
+#include "platform/emu/dos_names.h"
+#include "platform/emu/dos_paths.h"
 #include "platform/host/file_transfer.h"
 
 #include <dirent.h>
@@ -20,17 +21,15 @@
 
 namespace platform::host {
 
-using names::IsNameChar;
-using names::NormalizeComponent;
-using names::Upper;
+using emu::DosDir;
+using emu::DosPath;
+using emu::names::Upper;
 
 namespace {
 
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 250;
 constexpr uint32_t kFreeBlock = 589824;  // 576 KB, a well-kept DOS machine
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string Join(const std::string& dir, const std::string& name) {
   return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -117,7 +116,7 @@ std::vector<HostEntry> ReadHostDir(const std::string& dir) {
             [](const HostEntry& a, const HostEntry& b) { return a.host < b.host; });
   std::vector<std::string> hostNames;
   for (const HostEntry& e : entries) hostNames.push_back(e.host);
-  std::vector<std::string> dosNames = names::DosNames(hostNames);
+  std::vector<std::string> dosNames = emu::names::DosNames(hostNames);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
   return entries;
 }
@@ -213,9 +212,9 @@ class DirCache {
     if (host.empty()) return true;
     auto at = At(names, host);
     if (at == names.end() || at->host != host) return true;
-    if (at->dos != names::Upper(host) || at->dos.find('~') != std::string::npos) return false;
+    if (at->dos != emu::names::Upper(host) || at->dos.find('~') != std::string::npos) return false;
     for (const HostEntry& e : names)
-      if (e.host != host && names::Upper(e.host) == at->dos) return false;
+      if (e.host != host && emu::names::Upper(e.host) == at->dos) return false;
     names.erase(at);
     return true;
   }
@@ -224,7 +223,7 @@ class DirCache {
     if (host.empty()) return true;
     auto at = At(names, host);
     if (at != names.end() && at->host == host) return true;
-    std::string dos = names::DosNames({host}).front();
+    std::string dos = emu::names::DosNames({host}).front();
     if (Taken(names, dos)) return false;
     HostEntry e;
     e.host = host;
@@ -239,7 +238,7 @@ class DirCache {
     for (const HostEntry& e : names)
       if (e.host != removed && e.host != added) hostNames.push_back(e.host);
     if (!added.empty()) hostNames.insert(std::upper_bound(hostNames.begin(), hostNames.end(), added), added);
-    std::vector<std::string> dosNames = names::DosNames(hostNames);
+    std::vector<std::string> dosNames = emu::names::DosNames(hostNames);
     std::vector<HostEntry> entries(hostNames.size());
     for (size_t i = 0; i < entries.size(); ++i) {
       entries[i].host = std::move(hostNames[i]);
@@ -269,11 +268,6 @@ std::optional<HostEntry> FindEntry(DirCache& cache, const std::string& dir, cons
 }
 
 // A DOS path taken apart: the drive and the components from its root, "." and ".." applied.
-struct DosPath {
-  int drive = 0;
-  std::vector<std::string> parts;
-};
-
 // What a DOS path names on the host. The directories leading to it exist; the last
 // component may not (then hostName is the DOS name it would be created under).
 struct Target {
@@ -360,12 +354,6 @@ void RemoveStaleIn(const std::string& dir) {
   closedir(d);
 }
 
-std::string DosDir(int drive, const std::vector<std::string>& parts) {
-  std::string s = std::string(1, char('A' + drive)) + ":\\";
-  for (size_t i = 0; i < parts.size(); ++i) s += (i ? "\\" : "") + parts[i];
-  return s;
-}
-
 }  // namespace
 
 // --- the drives --------------------------------------------------------------------------
@@ -387,6 +375,7 @@ struct Drive {
 struct DriveDos::Impl {
   DosSetup setup;
   std::array<std::optional<Drive>, 26> drives;
+  emu::DriveDirs dirs{};  // the drives' current directories, for the path parser
   int current = 2;
   std::map<int, OpenFile> files;
   DirCache names;
@@ -402,37 +391,7 @@ struct DriveDos::Impl {
   }
 
   int Parse(const std::string& path, bool pattern, DosPath& out) {
-    if (path.empty() || path.find('\0') != std::string::npos) return doserr::PathNotFound;
-    std::string rest = path;
-    out.drive = current;
-    if (rest.size() >= 2 && rest[1] == ':') {
-      char letter = Upper(rest[0]);
-      if (letter < 'A' || letter > 'Z') return doserr::PathNotFound;
-      out.drive = letter - 'A';
-      rest.erase(0, 2);
-    }
-    Drive* d = DriveAt(out.drive);
-    if (!d) return doserr::PathNotFound;
-    out.parts.clear();
-    if (rest.empty() || !IsSeparator(rest[0])) out.parts = d->cwd;
-    std::vector<std::string> comps;
-    for (size_t i = 0; i < rest.size();) {
-      size_t j = i;
-      while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-      if (j > i) comps.push_back(rest.substr(i, j - i));
-      i = j + 1;
-    }
-    for (size_t i = 0; i < comps.size(); ++i) {
-      if (comps[i] == ".") continue;
-      if (comps[i] == "..") {
-        if (!out.parts.empty()) out.parts.pop_back();  // ".." stops at the root
-        continue;
-      }
-      std::string name = NormalizeComponent(comps[i], pattern && i + 1 == comps.size());
-      if (name.empty()) return doserr::PathNotFound;
-      out.parts.push_back(name);
-    }
-    return doserr::None;
+    return emu::ParseDosPath(path, pattern, current, dirs, out);
   }
 
   // The one resolver: every operation on a path goes through here. With `pattern` the last
@@ -510,6 +469,7 @@ DriveDos::DriveDos(DosSetup setup) : impl_(new Impl) {
     if (map.letter < 'A' || map.letter > 'Z') continue;
     while (map.root.size() > 1 && map.root.back() == '/') map.root.pop_back();
     impl_->drives[map.letter - 'A'] = Drive{map, {}};
+    impl_->dirs[size_t(map.letter - 'A')] = &impl_->drives[map.letter - 'A']->cwd;
   }
   impl_->current = Upper(impl_->setup.currentDrive) - 'A';
 }
@@ -581,7 +541,7 @@ int DriveDos::FindFirst(const std::string& pattern, uint8_t attr, SearchRec& sea
   const std::string& mask = t.parts.back();
   const uint8_t special = fattr::Hidden | fattr::System | fattr::Directory;
   auto wanted = [&](const std::string& name, uint8_t a) {
-    return (a & special & ~attr) == 0 && WildcardMatch(mask, name);
+    return (a & special & ~attr) == 0 && emu::WildcardMatch(mask, name);
   };
   if (t.parts.size() > 1) {
     struct stat dir {};

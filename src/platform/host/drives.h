@@ -9,25 +9,12 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/emu/machine_setup.h"
 
 namespace platform::host {
 
-struct DriveMap {
-  char letter = 'C';
-  std::string root;       // host directory
-  bool cdrom = false;     // media descriptor 0
-  bool readOnly = false;  // writes fail with access denied
-  std::string cdromDevice = {};  // the drive's audio device, e.g. /dev/sr0; MSCDEX serves it
-};
-
-struct DosSetup {
-  std::vector<DriveMap> drives;
-  std::string programPath;  // DOS path of the program file, e.g. "C:\QX\QX.EXE"
-  std::vector<std::string> arguments;
-  std::vector<std::pair<std::string, std::string>> environment;  // in order
-  char currentDrive = 'C';
-  std::vector<std::string> notes;  // for the console at start-up: shipped files not copied
-};
+using emu::DosSetup;
+using emu::DriveMap;
 
 class DriveDos : public Dos {
  public:
@@ -93,10 +80,5 @@ class DriveDos : public Dos {
   struct Impl;
   Impl* impl_;
 };
-
-// True when the name is a valid DOS 8.3 name (after upper-casing).
-bool IsValidShortName(const std::string& name);
-// "*" and "?" matching of an 8.3 name the way DOS matches it (name and extension separately).
-bool WildcardMatch(const std::string& pattern, const std::string& name);
 
 }  // namespace platform::host

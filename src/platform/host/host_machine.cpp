@@ -388,7 +388,7 @@ struct HostMachine::Impl {
   std::unique_ptr<DriveDos> dos;
   HostTimer timer{terminal};
   std::unique_ptr<ChildRunner> exec;
-  SerialBus serial;
+  emu::SerialBus serial;
   std::unique_ptr<CdRom> cdrom;
   std::vector<std::string> notes;
 };

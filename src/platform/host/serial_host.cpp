@@ -27,7 +27,7 @@ std::string LineValueError(const std::string& value) {
   return "not a device path, modem, tcp:host:port or listen:port";
 }
 
-std::unique_ptr<LineBackend> MakeLine(const std::string& value, const Phonebook& phonebook) {
+std::unique_ptr<emu::LineBackend> MakeLine(const std::string& value, const Phonebook& phonebook) {
   if (value == "modem") return std::make_unique<SoftModem>("", phonebook);
   if (StartsWith(value, "modem ")) return std::make_unique<SoftModem>(value.substr(6), phonebook);
   if (StartsWith(value, "tcp:")) return std::make_unique<TcpLine>(value.substr(4), false);
@@ -48,11 +48,11 @@ void ForEachLine(const SerialConfig& config, Fn fn) {
 
 }  // namespace
 
-void ConnectLines(SerialBus& bus, const SerialConfig& config) {
+void ConnectLines(emu::SerialBus& bus, const SerialConfig& config) {
   ForEachLine(config, [&](int p, const std::string& value) { bus.Connect(p, MakeLine(value, config.phonebook)); });
 }
 
-void FreeLines(SerialBus& bus, const SerialConfig& config, bool (*opensItself)(const std::string& value)) {
+void FreeLines(emu::SerialBus& bus, const SerialConfig& config, bool (*opensItself)(const std::string& value)) {
   ForEachLine(config, [&](int p, const std::string& value) {
     if (opensItself(value)) bus.FreeLine(p, MakeLine(value, config.phonebook));
   });

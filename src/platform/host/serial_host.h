@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/modem_hayes.h"
-#include "platform/host/uart_8250.h"
+#include "platform/host/soft_modem.h"
+#include "platform/emu/uart_8250.h"
 
 namespace platform::host {
 
@@ -22,11 +22,11 @@ struct SerialConfig {
 
 // Why a [serial] value is no line, or empty.
 std::string LineValueError(const std::string& value);
-std::unique_ptr<LineBackend> MakeLine(const std::string& value, const Phonebook& phonebook);
-void ConnectLines(SerialBus& bus, const SerialConfig& config);
+std::unique_ptr<emu::LineBackend> MakeLine(const std::string& value, const Phonebook& phonebook);
+void ConnectLines(emu::SerialBus& bus, const SerialConfig& config);
 // Lets go of the lines that `opensItself` says another program opens on its own (DOSBox's
 // serial ports), so that it finds the device or the port free; QX takes them again when its
 // driver next touches the port.
-void FreeLines(SerialBus& bus, const SerialConfig& config, bool (*opensItself)(const std::string& value));
+void FreeLines(emu::SerialBus& bus, const SerialConfig& config, bool (*opensItself)(const std::string& value));
 
 }  // namespace platform::host

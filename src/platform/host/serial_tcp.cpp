@@ -56,7 +56,7 @@ void TcpLine::SetControl(bool dtr, bool) {
 }
 
 uint8_t TcpLine::Status() {
-  return uint8_t(msr::Cts | (connected_ ? msr::Dsr | msr::Dcd : 0));
+  return uint8_t(emu::msr::Cts | (connected_ ? emu::msr::Dsr | emu::msr::Dcd : 0));
 }
 
 void TcpLine::Write(uint8_t byte) {

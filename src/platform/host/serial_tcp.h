@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "platform/host/serial_stream.h"
-#include "platform/host/uart_8250.h"
+#include "platform/emu/uart_8250.h"
 
 namespace platform::host {
 
-class TcpLine : public LineBackend {
+class TcpLine : public emu::LineBackend {
  public:
   // `where` is "host:port" for a caller, "port" or "address:port" for a listener.
   TcpLine(std::string where, bool listen) : where_(std::move(where)), listen_(listen) {}

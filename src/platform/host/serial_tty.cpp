@@ -87,7 +87,7 @@ void TtyLine::Apply() {
   tcsetattr(fd, TCSANOW, &t);
 }
 
-void TtyLine::Configure(const LineSettings& settings) {
+void TtyLine::Configure(const emu::LineSettings& settings) {
   settings_ = settings;
   Apply();
 }
@@ -110,11 +110,11 @@ void TtyLine::SetControl(bool dtr, bool rts) {
 
 uint8_t TtyLine::Status() {
   if (!stream_.open()) return 0;
-  if (!modemLines_) return gone_ ? uint8_t(msr::Cts | msr::Dsr) : uint8_t(msr::Cts | msr::Dsr | msr::Dcd);
+  if (!modemLines_) return gone_ ? uint8_t(emu::msr::Cts | emu::msr::Dsr) : uint8_t(emu::msr::Cts | emu::msr::Dsr | emu::msr::Dcd);
   int lines = 0;
   if (ioctl(stream_.fd(), TIOCMGET, &lines) != 0) return 0;
-  return uint8_t((lines & TIOCM_CTS ? msr::Cts : 0) | (lines & TIOCM_DSR ? msr::Dsr : 0) |
-                 (lines & TIOCM_RNG ? msr::Ri : 0) | (lines & TIOCM_CAR ? msr::Dcd : 0));
+  return uint8_t((lines & TIOCM_CTS ? emu::msr::Cts : 0) | (lines & TIOCM_DSR ? emu::msr::Dsr : 0) |
+                 (lines & TIOCM_RNG ? emu::msr::Ri : 0) | (lines & TIOCM_CAR ? emu::msr::Dcd : 0));
 }
 
 uint8_t TtyLine::TakeErrors() {

@@ -9,16 +9,16 @@
 #include <utility>
 
 #include "platform/host/serial_stream.h"
-#include "platform/host/uart_8250.h"
+#include "platform/emu/uart_8250.h"
 
 namespace platform::host {
 
-class TtyLine : public LineBackend {
+class TtyLine : public emu::LineBackend {
  public:
   explicit TtyLine(std::string device) : device_(std::move(device)) {}
 
   bool Attach(std::string& why) override;
-  void Configure(const LineSettings& settings) override;
+  void Configure(const emu::LineSettings& settings) override;
   void SetControl(bool dtr, bool rts) override;
   uint8_t Status() override;
   bool CanWrite() override { return stream_.CanWrite(); }
@@ -37,7 +37,7 @@ class TtyLine : public LineBackend {
   bool modemLines_ = false;
   bool dtr_ = false, rts_ = false;
   bool gone_ = false;  // the other side hung up (a pty master closed)
-  LineSettings settings_;
+  emu::LineSettings settings_;
   int counts_[4] = {0, 0, 0, 0};  // overrun, parity, framing, break as the driver counted them
   std::string notice_;
 };

@@ -23,7 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/emu/frame_encoder.h"
 #include "platform/emu/term_params.h"
-#include "platform/host/keydecode.h"
+#include "platform/host/emu_models.h"
 #include "platform/host/term_console.h"
 #include "platform/host/term_signals.h"
 #include "platform/host/terminfo.h"

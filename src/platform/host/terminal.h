@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/serial_wait.h"
+#include "platform/host/emu_models.h"
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "platform/video.h"

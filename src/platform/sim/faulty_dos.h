@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/drives.h"
+#include "platform/dos.h"
 
 namespace platform::sim {
 
@@ -27,7 +27,7 @@ using FaultHook = std::function<int(const DosCall&)>;
 
 class FaultyDos : public Dos {
  public:
-  explicit FaultyDos(std::unique_ptr<host::DriveDos> drives) : drives_(std::move(drives)) {}
+  explicit FaultyDos(std::unique_ptr<Dos> drives) : drives_(std::move(drives)) {}
   FaultHook hook;
 
   std::string ProgramPath() override { return drives_->ProgramPath(); }
@@ -80,7 +80,7 @@ class FaultyDos : public Dos {
   int AskHandle(const char* op, int handle);
   int Opened(int e, const std::string& path, int handle);
 
-  std::unique_ptr<host::DriveDos> drives_;
+  std::unique_ptr<Dos> drives_;
   std::map<int, std::string> names_;  // handle -> the path it was opened under
 };
 

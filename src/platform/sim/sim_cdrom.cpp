@@ -4,8 +4,8 @@
 
 namespace platform::sim {
 
-using host::FramesOf;
-using host::MsfOf;
+using emu::FramesOf;
+using emu::MsfOf;
 
 namespace {
 
@@ -74,12 +74,12 @@ uint8_t SimCdDrive::AudioStatus() {
   }
 }
 
-void SimCdDrive::Fail(host::CdIoctl& call, int error) {
+void SimCdDrive::Fail(emu::CdIoctl& call, int error) {
   call.result = -1;
   call.error = error;
 }
 
-void SimCdDrive::SubChannel(host::CdIoctl& call) {
+void SimCdDrive::SubChannel(emu::CdIoctl& call) {
   cdrom_subchnl& q = call.subchnl;
   const uint32_t at = Position();
   const size_t track = TrackAt(at);
@@ -92,7 +92,7 @@ void SimCdDrive::SubChannel(host::CdIoctl& call) {
   q.cdsc_reladdr.msf = MsfOf(at - TrackStart(track));
 }
 
-void SimCdDrive::Play(host::CdIoctl& call) {
+void SimCdDrive::Play(emu::CdIoctl& call) {
   const cdrom_msf& m = call.msf;
   const uint32_t start = FramesOf({m.cdmsf_min0, m.cdmsf_sec0, m.cdmsf_frame0});
   uint32_t end = FramesOf({m.cdmsf_min1, m.cdmsf_sec1, m.cdmsf_frame1});
@@ -106,7 +106,7 @@ void SimCdDrive::Play(host::CdIoctl& call) {
   startedAt_ = clock_.Milliseconds();
 }
 
-void SimCdDrive::Run(host::CdIoctl& call) {
+void SimCdDrive::Run(emu::CdIoctl& call) {
   Calls.push_back(call);
   call.result = 0;
   call.error = 0;

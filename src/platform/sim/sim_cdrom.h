@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/cdrom_mscdex.h"
+#include "platform/emu/cdrom_mscdex.h"
 #include "platform/timer.h"
 
 namespace platform::sim {
@@ -22,7 +22,7 @@ struct SimDisc {
   static SimDisc Audio(int count, int seconds, bool dataTrack1 = false);
 };
 
-class SimCdDrive : public host::CdDevice {
+class SimCdDrive : public emu::CdDevice {
  public:
   explicit SimCdDrive(Timer& clock) : clock_(clock) {}
 
@@ -32,7 +32,7 @@ class SimCdDrive : public host::CdDevice {
   bool TrayOpen() const { return trayOpen_; }
   int OpenFailure = 0;        // errno that opening the device gives; 0 opens
   int Opens = 0;              // times the device was opened (or tried)
-  std::vector<host::CdIoctl> Calls;  // every call run, as it was asked
+  std::vector<emu::CdIoctl> Calls;  // every call run, as it was asked
   // Absolute frame where the play stands now, and the audio status as the kernel reports it.
   uint32_t Position();
   uint8_t AudioStatus();
@@ -41,15 +41,15 @@ class SimCdDrive : public host::CdDevice {
     ++Opens;
     return OpenFailure;
   }
-  void Run(host::CdIoctl& call) override;
+  void Run(emu::CdIoctl& call) override;
   void Close() override {}
 
  private:
-  void Fail(host::CdIoctl& call, int error);
+  void Fail(emu::CdIoctl& call, int error);
   uint32_t TrackStart(size_t index) const;  // 0-based track index; tracks.size() = lead-out
   size_t TrackAt(uint32_t frame) const;     // 0-based
-  void SubChannel(host::CdIoctl& call);
-  void Play(host::CdIoctl& call);
+  void SubChannel(emu::CdIoctl& call);
+  void Play(emu::CdIoctl& call);
 
   Timer& clock_;
   SimDisc disc_;

@@ -9,22 +9,22 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/uart_8250.h"
+#include "platform/emu/uart_8250.h"
 
 namespace platform::sim {
 
-class SimLine : public host::LineBackend {
+class SimLine : public emu::LineBackend {
  public:
   std::deque<uint8_t> toUart;   // bytes on their way to the UART
   std::string received;         // bytes that reached the far end
   bool reading = true;          // false: the far end takes nothing and the line backs up
-  uint8_t lines = host::msr::Cts | host::msr::Dsr;  // what the far end holds up
+  uint8_t lines = emu::msr::Cts | emu::msr::Dsr;  // what the far end holds up
   uint8_t errors = 0;           // LSR error bits the next byte comes with
   std::string attachError;      // non-empty: the line cannot be attached, for this reason
   std::string notice;           // handed out once through TakeNotice
   bool dtr = false, rts = false;
   std::vector<bool> dtrChanges;  // every DTR level set, in order
-  std::vector<host::LineSettings> configured;
+  std::vector<emu::LineSettings> configured;
   std::function<void(SimLine&, uint8_t)> respond;
 
   void Send(const std::string& bytes) { toUart.insert(toUart.end(), bytes.begin(), bytes.end()); }
@@ -33,7 +33,7 @@ class SimLine : public host::LineBackend {
     why = attachError;
     return attachError.empty();
   }
-  void Configure(const host::LineSettings& s) override { configured.push_back(s); }
+  void Configure(const emu::LineSettings& s) override { configured.push_back(s); }
   void SetControl(bool dtrOn, bool rtsOn) override {
     if (dtrOn != dtr || dtrChanges.empty()) dtrChanges.push_back(dtrOn);
     dtr = dtrOn;

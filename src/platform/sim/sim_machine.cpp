@@ -1,6 +1,7 @@
 #include "platform/sim/sim_machine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,7 @@
 
 #include "platform/absent.h"
 #include "platform/cp437.h"
-#include "platform/host/cdrom_mscdex.h"
+#include "platform/emu/cdrom_mscdex.h"
 #include "platform/sim/faulty_dos.h"
 #include "platform/vga.h"
 
@@ -249,7 +250,7 @@ class SimSpeaker : public Speaker {
 
 class SimExec : public Exec {
  public:
-  SimExec(SimMachine& machine, Dos& dos, SimInput& input, std::vector<host::ProgramMap> programs)
+  SimExec(SimMachine& machine, Dos& dos, SimInput& input, std::vector<emu::ProgramMap> programs)
       : machine_(machine), dos_(dos), input_(input), programs_(std::move(programs)) {}
   int Run(const std::string& program, const std::string& tail, const Redirection& redirect,
           uint16_t& result) override {
@@ -265,7 +266,7 @@ class SimExec : public Exec {
   // The programs of SimOptions::programs are mapped by their DOS names, and recorded as any other.
   ProgramKind MappingOf(const std::string& program) override {
     const std::string name = UpperName(program.substr(program.find_last_of("\\:") + 1));
-    for (const host::ProgramMap& m : programs_)
+    for (const emu::ProgramMap& m : programs_)
       if (UpperName(m.program) == name) return m.kind == "engine" ? ProgramKind::Engine : m.kind == "host" ? ProgramKind::Host : ProgramKind::Dos;
     return ProgramKind::File;
   }
@@ -296,7 +297,7 @@ class SimExec : public Exec {
   SimMachine& machine_;
   Dos& dos_;
   SimInput& input_;
-  std::vector<host::ProgramMap> programs_;
+  std::vector<emu::ProgramMap> programs_;
   std::string offer_;
 };
 
@@ -309,8 +310,8 @@ std::string MakeTempRoot() {
   return buf.data();
 }
 
-host::DosSetup MakeSetup(const SimOptions& options, const std::string& root) {
-  host::DosSetup setup;
+emu::DosSetup MakeSetup(const SimOptions& options, const std::string& root) {
+  emu::DosSetup setup;
   auto add = [&](char letter, bool cdrom, bool readOnly) {
     std::string dir = root + "/" + letter;
     fs::create_directories(dir);
@@ -336,6 +337,8 @@ host::DosSetup MakeSetup(const SimOptions& options, const std::string& root) {
 
 }  // namespace
 
+SimHostParts HostParts;
+
 struct SimMachine::Impl {
   std::string root;
   std::unique_ptr<FaultyDos> dos;
@@ -344,7 +347,7 @@ struct SimMachine::Impl {
   SimTimer timer{input};
   SimSpeaker speaker{video};
   std::unique_ptr<Exec> exec;
-  host::SerialBus serial;
+  emu::SerialBus serial;
   SimCdDrive* cdDrive = nullptr;  // owned by cdrom
   std::unique_ptr<CdRom> cdrom;
   std::string report;
@@ -353,16 +356,19 @@ struct SimMachine::Impl {
 
 SimMachine::SimMachine(SimOptions options) : impl_(std::make_unique<Impl>(options.mouse)) {
   impl_->root = MakeTempRoot();
-  impl_->dos = std::make_unique<FaultyDos>(
-      std::make_unique<host::DriveDos>(MakeSetup(options, impl_->root)));
-  if (options.hostExec) impl_->exec = std::make_unique<host::ChildRunner>(*impl_->dos, options.programs);
+  if (HostParts.drives == nullptr || (options.hostExec && HostParts.childRunner == nullptr)) {
+    std::fputs("sim machine: the test program installed no drives or child runner (HostParts)\n", stderr);
+    std::abort();
+  }
+  impl_->dos = std::make_unique<FaultyDos>(HostParts.drives(MakeSetup(options, impl_->root)));
+  if (options.hostExec) impl_->exec = HostParts.childRunner(*impl_->dos, options.programs);
   else impl_->exec = std::make_unique<SimExec>(*this, *impl_->dos, impl_->input, options.programs);
   if (options.cdAudioDrive != 0) {
     auto drive = std::make_unique<SimCdDrive>(impl_->timer);
     impl_->cdDrive = drive.get();
-    std::vector<host::CdAudioDrive> drives;
+    std::vector<emu::CdAudioDrive> drives;
     drives.push_back({options.cdAudioDrive, std::move(drive)});
-    impl_->cdrom = std::make_unique<host::MscdexCdRom>(std::move(drives), [this] { return impl_->timer.Milliseconds(); });
+    impl_->cdrom = std::make_unique<emu::MscdexCdRom>(std::move(drives), [this] { return impl_->timer.Milliseconds(); });
   } else {
     impl_->cdrom = std::make_unique<NoCdRom>();
   }
@@ -451,7 +457,7 @@ SimLine& SimMachine::AttachLine(int port) {
   return far;
 }
 
-void SimMachine::AttachLine(int port, std::unique_ptr<host::LineBackend> line) {
+void SimMachine::AttachLine(int port, std::unique_ptr<emu::LineBackend> line) {
   impl_->serial.Connect(port, std::move(line));
 }
 

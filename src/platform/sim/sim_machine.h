@@ -13,8 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/host/child.h"
-#include "platform/host/drives.h"
+#include "platform/emu/machine_setup.h"
 #include "platform/machine.h"
 #include "platform/sim/faulty_dos.h"
 #include "platform/sim/sim_cdrom.h"
@@ -41,8 +40,16 @@ struct SimOptions {
   // Programs run for real as the host runs them, instead of being recorded; without hostExec
   // the programs are only mapped (an "engine" entry is a source port) and recorded.
   bool hostExec = false;
-  std::vector<host::ProgramMap> programs;
+  std::vector<emu::ProgramMap> programs;
 };
+
+// The parts of the sim that are the host's own: the DOS drives over its temp directories and,
+// with hostExec, the child runner. The test program installs them; the sim never sees host.
+struct SimHostParts {
+  std::unique_ptr<Dos> (*drives)(emu::DosSetup setup) = nullptr;
+  std::unique_ptr<Exec> (*childRunner)(Dos& dos, std::vector<emu::ProgramMap> programs) = nullptr;
+};
+extern SimHostParts HostParts;
 
 class SimMachine : public Machine {
  public:
@@ -88,7 +95,7 @@ class SimMachine : public Machine {
 
   // A UART on COMn (1..4) wired to a scripted far end; without one a port is absent.
   SimLine& AttachLine(int port);
-  void AttachLine(int port, std::unique_ptr<host::LineBackend> line);  // a real one (a pty, a modem)
+  void AttachLine(int port, std::unique_ptr<emu::LineBackend> line);  // a real one (a pty, a modem)
 
   uint64_t Now() const;              // virtual milliseconds
   int WaitCount() const;             // the program's waits for input (WaitInput)

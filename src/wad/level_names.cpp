@@ -1,6 +1,6 @@
-#include "launch/level_names.h"
+#include "wad/level_names.h"
 
-namespace launch {
+namespace wad {
 
 namespace {
 
@@ -44,4 +44,4 @@ const std::string& DoomLevelName(int episode, int level) {
 
 const std::string& Doom2LevelName(int map) { return LevelNames[map >= 1 && map <= 32 ? size_t(27 + map) : 0]; }
 
-}  // namespace launch
+}  // namespace wad

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace launch {
+namespace wad {
 
 inline constexpr int LevelNameCount = 59;
 inline constexpr int LevelNameWidth = 28;
@@ -17,4 +17,4 @@ extern const std::array<std::string, LevelNameCount + 1> LevelNames;
 const std::string& DoomLevelName(int episode, int level);
 const std::string& Doom2LevelName(int map);
 
-}  // namespace launch
+}  // namespace wad

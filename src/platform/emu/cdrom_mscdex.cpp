@@ -1,8 +1,8 @@
-#include "platform/host/cdrom_mscdex.h"
+#include "platform/emu/cdrom_mscdex.h"
 
 #include <algorithm>
 
-namespace platform::host {
+namespace platform::emu {
 
 namespace {
 constexpr uint64_t kAbsentRetryMs = 1000;
@@ -65,4 +65,4 @@ int MscdexCdRom::Open(Drive& d) {
   return d.openError;
 }
 
-}  // namespace platform::host
+}  // namespace platform::emu

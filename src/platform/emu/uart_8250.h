@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/serial_wait.h"
+#include "platform/emu/serial_wait.h"
 #include "platform/serial.h"
 
-namespace platform::host {
+namespace platform::emu {
 
 // What the line control and divisor latch registers ask of the line.
 struct LineSettings {
@@ -134,4 +134,4 @@ class SerialBus : public Serial, public WaitSource {
 inline constexpr std::array<uint16_t, 4> StandardBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 inline constexpr std::array<int, 4> StandardIrq = {4, 3, 4, 3};
 
-}  // namespace platform::host
+}  // namespace platform::emu

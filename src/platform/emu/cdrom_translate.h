@@ -11,7 +11,7 @@
 
 #include "platform/cdrom.h"
 
-namespace platform::host {
+namespace platform::emu {
 
 // One ioctl call: the request code, its argument and, after the call, its answer.
 struct CdIoctl {
@@ -46,4 +46,4 @@ uint32_t FramesOf(uint32_t redBook);
 cdrom_msf0 MsfOf(uint32_t frames);
 uint32_t FramesOf(const cdrom_msf0& msf);
 
-}  // namespace platform::host
+}  // namespace platform::emu

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace platform::host {
+namespace platform::emu {
 
 class WaitSource {
  public:
@@ -17,4 +17,4 @@ class WaitSource {
   virtual bool Serve() = 0;
 };
 
-}  // namespace platform::host
+}  // namespace platform::emu

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::host::names {
+namespace platform::emu::names {
 
 char Upper(char c);
 std::string Upper(std::string s);
@@ -18,4 +18,13 @@ std::string NormalizeComponent(const std::string& comp, bool wildcards);
 // The DOS names of one directory's entries, given their host names in byte order.
 std::vector<std::string> DosNames(const std::vector<std::string>& hostNames);
 
-}  // namespace platform::host::names
+}  // namespace platform::emu::names
+
+namespace platform::emu {
+
+// True when the name is a valid DOS 8.3 name (after upper-casing).
+bool IsValidShortName(const std::string& name);
+// "*" and "?" matching of an 8.3 name the way DOS matches it (name and extension separately).
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+}  // namespace platform::emu

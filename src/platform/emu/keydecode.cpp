@@ -1,11 +1,11 @@
-#include "platform/host/keydecode.h"
+#include "platform/emu/keydecode.h"
 
 #include <array>
 #include <optional>
 
 #include "platform/cp437.h"
 
-namespace platform::host {
+namespace platform::emu {
 
 namespace {
 
@@ -435,4 +435,4 @@ std::vector<Decoded> DecodeAll(std::string_view bytes) {
   return out;
 }
 
-}  // namespace platform::host
+}  // namespace platform::emu

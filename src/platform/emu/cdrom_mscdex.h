@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/cdrom.h"
-#include "platform/host/cdrom_translate.h"
+#include "platform/emu/cdrom_translate.h"
 
-namespace platform::host {
+namespace platform::emu {
 
 // A CD-ROM device as the kernel offers it. Open and Close bracket each request, so the door is
 // never held locked between requests.
@@ -51,4 +51,4 @@ class MscdexCdRom : public CdRom {
   std::function<uint64_t()> now_;
 };
 
-}  // namespace platform::host
+}  // namespace platform::emu

@@ -9,7 +9,7 @@
 
 #include "platform/input.h"
 
-namespace platform::host {
+namespace platform::emu {
 
 struct MouseReport {
   enum Kind : uint8_t { Press, Release, Motion, Other };  // Other: wheel, buttons beyond three
@@ -66,4 +66,4 @@ std::vector<Decoded> DecodeAll(std::string_view bytes);
 // Scan code of a printable ASCII character on the US keyboard (0 when it has none).
 uint8_t ScanOf(uint8_t ch);
 
-}  // namespace platform::host
+}  // namespace platform::emu

@@ -1,11 +1,11 @@
-#include "platform/host/cdrom_translate.h"
+#include "platform/emu/cdrom_translate.h"
 
 #include <cerrno>
 #include <climits>
 
 #include "platform/record.h"
 
-namespace platform::host {
+namespace platform::emu {
 
 namespace {
 
@@ -237,4 +237,4 @@ void BuildCdReply(uint8_t* header, uint8_t* block, const std::vector<CdIoctl>& a
   Put16(header + 3, status);
 }
 
-}  // namespace platform::host
+}  // namespace platform::emu

@@ -1,11 +1,9 @@
-#include "platform/host/dos_names.h"
+#include "platform/emu/dos_names.h"
 
 #include <cstdio>
 #include <set>
 
-#include "platform/host/drives.h"
-
-namespace platform::host {
+namespace platform::emu {
 
 namespace names {
 
@@ -158,4 +156,4 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   return true;
 }
 
-}  // namespace platform::host
+}  // namespace platform::emu

@@ -1,8 +1,8 @@
-#include "platform/host/uart_8250.h"
+#include "platform/emu/uart_8250.h"
 
 #include <algorithm>
 
-namespace platform::host {
+namespace platform::emu {
 
 namespace {
 
@@ -304,4 +304,4 @@ std::string SerialBus::TakeLineNotice(int port) {
   return u ? u->TakeNotice() : "COM" + std::to_string(port) + " has no line: map it under [serial] in qx.conf";
 }
 
-}  // namespace platform::host
+}  // namespace platform::emu
