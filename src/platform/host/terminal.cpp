@@ -21,9 +21,10 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/host/clock.h"
 #include "platform/emu/frame_encoder.h"
+#include "platform/emu/keydecode.h"
 #include "platform/emu/term_params.h"
-#include "platform/host/emu_models.h"
 #include "platform/host/term_console.h"
 #include "platform/host/term_signals.h"
 #include "platform/host/terminfo.h"
@@ -49,11 +50,6 @@ constexpr int kBlinkingBlock = 1, kBlinkingUnderline = 3;
 constexpr size_t kKeyBufferMax = 4096;
 constexpr int kFullToneHz = 880, kFullToneMs = 30;
 constexpr uint64_t kFullToneEveryMs = 500;
-
-uint64_t NowMs() {
-  using namespace std::chrono;
-  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 void StandardDac(std::array<uint8_t, 768>& dac) {
   dac.fill(0);
@@ -106,15 +102,15 @@ struct Terminal::Impl {
   ConsoleFont consoleFont;
 
   // Input.
-  KeyDecoder decoder;
+  emu::KeyDecoder decoder;
   std::deque<Key> keys;  // at most kKeyBufferMax
-  std::deque<MouseReport> reports;  // as many
+  std::deque<emu::MouseReport> reports;  // as many
   uint64_t nextFullTone = 0;
   bool dispatching = false;
   int mouseEvents = 0;  // reports that reached the mouse, for WaitInput
   std::function<void(int)> onEnd;  // a request to end: SIGTERM, SIGHUP, the terminal gone
   bool ending = false;
-  WaitSource* source = nullptr;  // the serial lines
+  emu::WaitSource* source = nullptr;  // the serial lines
   int lineEvents = 0;            // interrupts they raised, for WaitInput
 
   // Mouse driver.
@@ -387,9 +383,9 @@ struct Terminal::Impl {
 
   // ---- input ----
 
-  void Take(const std::vector<Decoded>& decoded) {
+  void Take(const std::vector<emu::Decoded>& decoded) {
     if (tooSmall) return;  // nothing reaches a screen that is not shown
-    for (const Decoded& d : decoded) {
+    for (const emu::Decoded& d : decoded) {
       if (!d.isMouse) {
         PutKey(d.key);
       } else if (reports.size() < kKeyBufferMax) {
@@ -403,7 +399,7 @@ struct Terminal::Impl {
       keys.push_back(key);
       return;
     }
-    const uint64_t now = NowMs();
+    const uint64_t now = MonotonicMs();
     if (now < nextFullTone) return;
     nextFullTone = now + kFullToneEveryMs;
     Sound(kFullToneHz, kFullToneMs);
@@ -432,7 +428,7 @@ struct Terminal::Impl {
     if (endSignal != 0 && timeoutMs != 0) End(endSignal);
     int wait = reports.empty() ? timeoutMs : 0;  // held-back mouse reports are due now
     if (decoder.Pending()) {
-      const uint64_t due = decoder.DueMs(), now = NowMs();
+      const uint64_t due = decoder.DueMs(), now = MonotonicMs();
       const int left = due > now ? int(due - now) : 0;
       wait = wait < 0 ? left : std::min(wait, left);
     }
@@ -446,13 +442,13 @@ struct Terminal::Impl {
       char buffer[4096];
       const ssize_t n = read(tty, buffer, sizeof buffer);
       if (n > 0) {
-        Take(decoder.Feed(std::string_view(buffer, size_t(n)), NowMs()));
+        Take(decoder.Feed(std::string_view(buffer, size_t(n)), MonotonicMs()));
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         endSignal = SIGHUP;  // the terminal is gone
       }
     }
     if (endSignal != 0 && timeoutMs != 0) End(endSignal);
-    if (decoder.Pending() && NowMs() >= decoder.DueMs()) Take(decoder.Flush());
+    if (decoder.Pending() && MonotonicMs() >= decoder.DueMs()) Take(decoder.Flush());
     Deliver();
   }
 
@@ -464,7 +460,7 @@ struct Terminal::Impl {
     dispatching = true;
     bool moved = false;
     while (!reports.empty()) {
-      const MouseReport r = reports.front();
+      const emu::MouseReport r = reports.front();
       reports.pop_front();
       const MouseEvent ev = Translate(r);
       if (ev.events == 0) continue;
@@ -480,11 +476,11 @@ struct Terminal::Impl {
   // Only the 80 x 25 frame has cells: a press or a movement outside it is dropped, a release
   // outside it lets the buttons go where the pointer is. The wheel and the buttons beyond the
   // three are no mouse events.
-  MouseEvent Translate(const MouseReport& r) {
+  MouseEvent Translate(const emu::MouseReport& r) {
     MouseEvent ev;
-    if (r.kind == MouseReport::Other) return ev;
+    if (r.kind == emu::MouseReport::Other) return ev;
     const bool inFrame = r.col >= 1 && r.col <= ScreenCols && r.row >= 1 && r.row <= ScreenRows;
-    if (!inFrame && r.kind != MouseReport::Release) return ev;
+    if (!inFrame && r.kind != emu::MouseReport::Release) return ev;
     if (inFrame && (r.col != mouseCol || r.row != mouseRow)) {
       ev.events |= mouseev::Move;
       mouseCol = r.col;
@@ -496,11 +492,11 @@ struct Terminal::Impl {
     static constexpr Button kButtons[3] = {{mousebtn::Left, mouseev::LeftDown, mouseev::LeftUp},
                                            {kMiddleButton, kMiddleDown, kMiddleUp},
                                            {mousebtn::Right, mouseev::RightDown, mouseev::RightUp}};
-    if (r.kind == MouseReport::Press && r.button >= 0) {
+    if (r.kind == emu::MouseReport::Press && r.button >= 0) {
       const Button& b = kButtons[r.button];
       if (!(buttons & b.held)) ev.events |= b.down;
       buttons |= b.held;
-    } else if (r.kind == MouseReport::Release) {
+    } else if (r.kind == emu::MouseReport::Release) {
       for (int i = 0; i < 3; ++i) {
         const Button& b = kButtons[i];
         if ((r.button < 0 || r.button == i) && (buttons & b.held)) {
@@ -610,17 +606,17 @@ Key Terminal::ReadKey() {
 
 void Terminal::StuffKey(Key key) { impl_->PutKey(key); }
 
-void Terminal::SetWaitSource(WaitSource* source) { impl_->source = source; }
+void Terminal::SetWaitSource(emu::WaitSource* source) { impl_->source = source; }
 
 bool Terminal::WaitInput(int timeoutMs) {
   Impl& t = *impl_;
   t.Present();
-  const uint64_t deadline = NowMs() + uint64_t(std::max(timeoutMs, 0));
+  const uint64_t deadline = MonotonicMs() + uint64_t(std::max(timeoutMs, 0));
   const int before = t.mouseEvents, linesBefore = t.lineEvents;
   auto arrived = [&] { return !t.keys.empty() || t.mouseEvents != before || t.lineEvents != linesBefore; };
   for (;;) {
     if (arrived()) return true;
-    const uint64_t now = NowMs();
+    const uint64_t now = MonotonicMs();
     if (now >= deadline) {
       t.Pump(0);
       return arrived();
