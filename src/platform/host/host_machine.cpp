@@ -23,6 +23,7 @@
 
 #include "platform/absent.h"
 #include "platform/host/cdrom_linux.h"
+#include "platform/host/clock.h"
 #include "platform/host/engine_choice.h"
 #include "platform/host/fresh_games.h"
 #include "platform/host/terminal.h"
@@ -312,10 +313,7 @@ class HostTimer : public Timer {
     auto sinceMidnight = uint64_t(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
     return uint32_t(sinceMidnight * 182 / 10);
   }
-  uint64_t Milliseconds() override {
-    using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  }
+  uint64_t Milliseconds() override { return MonotonicMs(); }
 
  private:
   Terminal& terminal_;

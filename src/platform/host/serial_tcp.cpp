@@ -2,18 +2,12 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <utility>
 
 namespace platform::host {
 
 namespace {
 constexpr uint64_t kRedialMs = 2000;
-}
-
-uint64_t MonotonicMs() {
-  using namespace std::chrono;
-  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 TcpLine::~TcpLine() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/host/clock.h"
 #include "platform/host/serial_stream.h"
 #include "platform/emu/uart_8250.h"
 
@@ -42,7 +43,5 @@ class TcpLine : public emu::LineBackend {
   LineStream stream_;
   std::string notice_;
 };
-
-uint64_t MonotonicMs();
 
 }  // namespace platform::host

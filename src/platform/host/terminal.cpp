@@ -13,7 +13,6 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -22,30 +21,23 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/emu_models.h"
+#include "platform/host/clock.h"
+#include "platform/emu/frame_encoder.h"
+#include "platform/emu/keydecode.h"
+#include "platform/emu/term_params.h"
 #include "platform/host/term_console.h"
 #include "platform/host/term_signals.h"
-
-// Last, and without its macros: they would clash with ordinary names (erase, move, timeout).
-#define NCURSES_NOMACROS 1
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+#include "platform/host/terminfo.h"
 
 namespace platform::host {
 
 namespace {
-
-constexpr int kPipeSize = 1 << 20;  // holds any frame, so drawing never blocks on the pipe
 
 // The middle button, as interrupt 33h reports it (input.h names only left and right).
 constexpr uint16_t kMiddleDown = 0x20, kMiddleUp = 0x40, kMiddleButton = 0x04;
 
 // DAC entry behind each of the 16 text colours (the EGA palette registers' defaults).
 constexpr std::array<int, 16> kTextDac = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-// PC colour order (blue = 1, red = 4) to curses order (red = 1, blue = 4).
-constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
-                                                COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
-                                                COLOR_YELLOW, COLOR_WHITE};
 
 // Clicks, and every movement (any-event tracking) so that the pointer follows the mouse.
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
@@ -58,19 +50,6 @@ constexpr int kBlinkingBlock = 1, kBlinkingUnderline = 3;
 constexpr size_t kKeyBufferMax = 4096;
 constexpr int kFullToneHz = 880, kFullToneMs = 30;
 constexpr uint64_t kFullToneEveryMs = 500;
-
-uint64_t NowMs() {
-  using namespace std::chrono;
-  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void NoSignal(int) {}
-
-std::string Capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return s;
-}
 
 void StandardDac(std::array<uint8_t, 768>& dac) {
   dac.fill(0);
@@ -92,7 +71,6 @@ struct Terminal::Impl {
   explicit Impl(int fd) : givenTty(fd) {
     StandardDac(dac);
     ClearText();
-    for (auto& c : sentColour) c = {-1, -1, -1};
     const char* term = std::getenv("TERM");
     const std::string t = term ? term : "";
     mouseCapable = !t.empty() && t != "dumb" && t.rfind("linux", 0) != 0;
@@ -100,13 +78,10 @@ struct Terminal::Impl {
 
   // Video state, kept whether or not a terminal is attached.
   std::array<uint8_t, TextMemorySize> text{};
-  std::array<uint8_t, TextMemorySize> shadow{};  // what the terminal shows
-  bool shadowValid = false;
   int mode = 3;
   int cursorCol = 1, cursorRow = 1;
   uint8_t cursorStart = 6, cursorEnd = 7;
   std::array<uint8_t, 768> dac{};
-  std::array<std::array<int, 3>, 16> sentColour{};  // last init_color per text colour, -1 none
   bool fontLoaded = false;
   ConsoleFont font;
 
@@ -116,32 +91,26 @@ struct Terminal::Impl {
   bool ownTty = false;
   termios original{};
   bool started = false, suspended = false, unavailable = false;
-  SCREEN* screen = nullptr;
-  FILE* cursesOut = nullptr;  // write end of the pipe curses draws into
-  FILE* cursesIn = nullptr;
-  int pipeRead = -1;
   uint64_t bytesSent = 0;
-  int colours = 0;  // 16, 8, or 0 for a monochrome terminal
-  bool canChangeColour = false;
-  bool hasAltScreen = false;
+  TerminalDescription description;
+  emu::TerminalCaps& caps = description.caps;
+  emu::Shown shown;  // what the terminal shows
   bool tooSmall = false;
-  int visibility = -1;  // last curs_set
   bool linuxConsole = false;
-  std::string cursorStyle, cursorStyleReset;  // DECSCUSR, where the terminal has it
-  int sentStyle = -1;
+  std::string cursorStyleReset;  // the user's own DECSCUSR style, where the terminal has Ss
   bool haveConsoleFont = false;
   ConsoleFont consoleFont;
 
   // Input.
-  KeyDecoder decoder;
+  emu::KeyDecoder decoder;
   std::deque<Key> keys;  // at most kKeyBufferMax
-  std::deque<MouseReport> reports;  // as many
+  std::deque<emu::MouseReport> reports;  // as many
   uint64_t nextFullTone = 0;
   bool dispatching = false;
   int mouseEvents = 0;  // reports that reached the mouse, for WaitInput
   std::function<void(int)> onEnd;  // a request to end: SIGTERM, SIGHUP, the terminal gone
   bool ending = false;
-  WaitSource* source = nullptr;  // the serial lines
+  emu::WaitSource* source = nullptr;  // the serial lines
   int lineEvents = 0;            // interrupts they raised, for WaitInput
 
   // Mouse driver.
@@ -173,22 +142,6 @@ struct Terminal::Impl {
     }
   }
   void WriteTty(const std::string& s) { WriteTty(s.data(), s.size()); }
-
-  // Passes what curses wrote on to the terminal.
-  void Drain() {
-    char buffer[16384];
-    for (;;) {
-      const ssize_t n = read(pipeRead, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      WriteTty(buffer, size_t(n));
-    }
-  }
-
-  void Update() {
-    doupdate();
-    Drain();
-  }
 
   // ---- modes ----
 
@@ -226,51 +179,12 @@ struct Terminal::Impl {
     tty = -1;
   }
 
-  bool OpenCurses() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    pipeRead = fds[0];
-    cursesOut = fdopen(fds[1], "w");
-    cursesIn = fdopen(dup(tty), "r");
-    if (cursesOut == nullptr || cursesIn == nullptr) return false;
-
-    // Signals belong to the host; curses installs its own handlers only where none exist.
-    const int guarded[] = {SIGINT, SIGTERM, SIGTSTP, SIGQUIT};
-    struct sigaction saved[4], quiet{};
-    quiet.sa_handler = NoSignal;
-    for (size_t i = 0; i < 4; ++i) sigaction(guarded[i], &quiet, &saved[i]);
-    const char* term = std::getenv("TERM");
-    screen = newterm(term && *term ? term : "xterm", cursesOut, cursesIn);
-    if (screen == nullptr) screen = newterm("xterm", cursesOut, cursesIn);
-    for (size_t i = 0; i < 4; ++i) sigaction(guarded[i], &saved[i], nullptr);
-    if (screen == nullptr) return false;
-    set_term(screen);
-    nonl();
-    Drain();
-    return true;
-  }
-
-  void SetUpColours() {
-    colours = 0;
-    if (!has_colors() || start_color() == ERR) return;
-    colours = COLORS >= 16 ? 16 : 8;
-    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-    for (int fg = 0; fg < colours; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        if (fg * 8 + bg > 0 && fg * 8 + bg < COLOR_PAIRS)
-          init_pair(short(fg * 8 + bg), CursesColour(fg), CursesColour(bg));
-    canChangeColour = can_change_color();
-  }
-
-  static short CursesColour(int pc) { return short(kCursesColour[size_t(pc & 7)] + (pc & 8)); }
+  bool LoadDescription() { return ReadTerminfo(std::getenv("TERM"), tty, description); }
 
   void PrepareEmergency() {
     std::string s;
     if (mouseCapable) s += kMouseOff;
-    s += Capability("sgr0") + Capability("cnorm") + cursorStyleReset + Capability("rmcup");
-    if (canChangeColour) s += Capability("oc");
+    s += caps.sgr0 + caps.cnorm + cursorStyleReset + description.leaveFullScreen + description.originalColours;
     emergency.fd = -1;
     const size_t n = std::min(s.size(), sizeof emergency.restore);
     std::memcpy(emergency.restore, s.data(), n);
@@ -287,13 +201,12 @@ struct Terminal::Impl {
     std::string why;
     if (!OpenTty()) {
       why = "there is no terminal to run in (standard input is not a terminal)";
-    } else if (!OpenCurses()) {
+    } else if (!LoadDescription()) {
       why = "the terminal cannot be used";
-    } else if (Capability("cup").empty()) {
+    } else if (caps.cup.empty()) {
       const char* term = std::getenv("TERM");
       why = std::string("the terminal (TERM=") + (term ? term : "") +
             ") cannot place the cursor; QX needs one that can, such as xterm-256color";
-      CloseCurses();
     }
     if (!why.empty()) {
       CloseTty();
@@ -301,11 +214,8 @@ struct Terminal::Impl {
       return why;
     }
     InstallTerminalSignals();
-    SetUpColours();
-    cursorStyle = Capability("Ss");
     // Style 0 is the user's own default; the descriptions' Se sets a steady block instead.
-    if (!cursorStyle.empty()) cursorStyleReset = "\x1b[0 q";
-    hasAltScreen = !Capability("smcup").empty();
+    if (!caps.ss.empty()) cursorStyleReset = "\x1b[0 q";
     linuxConsole = IsLinuxConsole(tty);
     if (linuxConsole) haveConsoleFont = GetConsoleFont(tty, consoleFont);
     PrepareEmergency();
@@ -314,34 +224,33 @@ struct Terminal::Impl {
     return {};
   }
 
-  // curses set the scroll region for the size its description gives (24 rows on xterm) before
-  // it learnt the real one; whoever gets the terminal next scrolls the whole of it. The region
-  // homes the cursor: it is saved and put back around it.
+  // Whoever gets the terminal next scrolls the whole of it, whatever region a program before
+  // QX left. The region homes the cursor: it is saved and put back around it.
   void ResetScrollRegion() {
-    const std::string csr = Capability("csr");
-    if (csr.empty()) return;
-    WriteTty(Capability("sc") + tiparm(csr.c_str(), 0, LINES - 1) + Capability("rc"));
+    if (description.scrollRegion.empty()) return;
+    const TerminalDescription& d = description;
+    WriteTty(d.saveCursor + emu::ExpandCapability(d.scrollRegion, {0, caps.rows - 1}) + d.restoreCursor);
   }
 
   // Everything that is ours while we run: modes, mouse, colours, font, a full redraw.
   void TakeTerminal() {
     EnterRawMode();
     MouseReporting(true);
+    WriteTty(description.enterFullScreen);
+    shown = emu::Shown{};  // nothing of ours on the screen, the palette not yet sent
     FollowSize();
-    for (auto& c : sentColour) c = {-1, -1, -1};
-    ApplyPalette();
     if (fontLoaded && linuxConsole) SetConsoleFont(tty, font);
-    clearok(curscr, TRUE);
-    visibility = -1;
-    sentStyle = -1;
   }
 
-  // Gives the terminal back as it was found (curses has already left full-screen mode).
+  // Gives the terminal back as it was found: attributes, the cursor on the bottom row (where a
+  // terminal without a second screen goes on), the normal screen, modes.
   void ReleaseTerminal() {
+    WriteTty(caps.sgr0 + emu::ExpandCapability(caps.cup, {caps.rows - 1, 0}) + caps.el + caps.cnorm +
+             description.leaveFullScreen);
     MouseReporting(false);
     ResetScrollRegion();
-    if (sentStyle >= 0) WriteTty(cursorStyleReset);
-    if (canChangeColour) WriteTty(Capability("oc"));
+    WriteTty(cursorStyleReset);
+    WriteTty(description.originalColours);
     if (fontLoaded && haveConsoleFont) SetConsoleFont(tty, consoleFont);
     LeaveRawMode();
   }
@@ -349,8 +258,6 @@ struct Terminal::Impl {
   void Suspend() {
     if (!started || suspended) return;
     Pump(0);  // a mouse report already on its way is ours, not the child's input
-    endwin();
-    Drain();
     ReleaseTerminal();
     // The child finds what QX left above the cursor (a banner, a prompt line), as on DOS.
     LeaveRows(true);
@@ -370,24 +277,11 @@ struct Terminal::Impl {
 
   void Stop(bool leaveScreen) {
     if (!started) return;
-    if (!suspended) {
-      endwin();
-      Drain();
-      ReleaseTerminal();
-    }
+    if (!suspended) ReleaseTerminal();
     emergency.fd = -1;
-    if (leaveScreen) LeaveRows(!hasAltScreen);
-    CloseCurses();
+    if (leaveScreen) LeaveRows(description.enterFullScreen.empty());
     CloseTty();
     started = suspended = false;
-  }
-
-  void CloseCurses() {
-    delscreen(screen);
-    screen = nullptr;
-    std::fclose(cursesOut);
-    std::fclose(cursesIn);
-    close(pipeRead);
   }
 
   // The rows above the cursor, as text on the normal screen.
@@ -407,10 +301,11 @@ struct Terminal::Impl {
 
   void FollowSize() {
     winsize ws{};
-    if (ioctl(tty, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-      resizeterm(ws.ws_row, ws.ws_col);
-    shadowValid = false;
-    clearok(curscr, TRUE);
+    if (ioctl(tty, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      caps.rows = ws.ws_row;
+      caps.cols = ws.ws_col;
+    }
+    shown.valid = false;
   }
 
   // The handler's end, or else the signal's own: the terminal as it was found first.
@@ -426,34 +321,11 @@ struct Terminal::Impl {
     std::_Exit(128 + sig);
   }
 
-  void ApplyPalette() {
-    if (!canChangeColour || !started || suspended) return;
-    for (int c = 0; c < colours; ++c) {
-      const size_t d = size_t(kTextDac[size_t(c)]) * 3;
-      const std::array<int, 3> rgb = {dac[d] * 1000 / 63, dac[d + 1] * 1000 / 63, dac[d + 2] * 1000 / 63};
-      if (rgb == sentColour[size_t(c)]) continue;
-      init_color(CursesColour(c), short(rgb[0]), short(rgb[1]), short(rgb[2]));
-      sentColour[size_t(c)] = rgb;
-    }
-  }
-
-  void DrawCell(int index, uint8_t ch, uint8_t attr) {
-    const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    attr_t a = (attr & 0x80) ? A_BLINK : A_NORMAL;
-    short pair = 0;
-    if (colours == 16) {
-      pair = short(fg * 8 + bg);
-    } else if (colours == 8) {
-      pair = short((fg & 7) * 8 + bg);
-      if (fg & 8) a |= A_BOLD;
-    } else {
-      if (bg != 0) a |= A_REVERSE;
-      if (fg & 8) a |= A_BOLD;
-    }
-    const wchar_t glyph[2] = {wchar_t(Cp437ToUnicode(ch)), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, glyph, a, pair, nullptr);
-    mvwadd_wch(stdscr, index / ScreenCols, index % ScreenCols, &cell);
+  emu::TextPalette Palette() const {
+    emu::TextPalette p{};
+    for (size_t c = 0; c < p.size(); ++c)
+      for (size_t i = 0; i < 3; ++i) p[c][i] = dac[size_t(kTextDac[c]) * 3 + i];
+    return p;
   }
 
   int Visibility() const {
@@ -461,26 +333,20 @@ struct Terminal::Impl {
     return (cursorEnd & 0x1F) - (cursorStart & 0x1F) >= 3 ? 2 : 1;
   }
 
-  void SetVisibility(int v) {
-    if (v == visibility) return;
-    curs_set(v);
-    visibility = v;
-  }
-
   void ShowEnlargeRequest() {
-    if (!tooSmall) {
-      werase(stdscr);
-      wattrset(stdscr, A_NORMAL);
-      if (colours) wcolor_set(stdscr, short(7 * 8), nullptr);
-      const std::string msg = "Please enlarge the terminal to 80 x 25.";
-      mvwaddnstr(stdscr, 0, 0, msg.c_str(), std::max(0, COLS));
-      tooSmall = true;
-      shadowValid = false;
-    }
-    SetVisibility(0);
-    leaveok(stdscr, TRUE);
-    wnoutrefresh(stdscr);
-    Update();
+    if (tooSmall) return;
+    std::string msg = "Please enlarge the terminal to 80 x 25.";
+    msg.resize(std::min(msg.size(), size_t(std::max(caps.cols, 0))));
+    std::string out = caps.sgr0;
+    if (caps.colours > 0)
+      out += emu::ExpandCapability(caps.setaf, {emu::TerminalColour(7)}) +
+             emu::ExpandCapability(caps.setab, {emu::TerminalColour(0)});
+    WriteTty(out + caps.clear + msg + caps.civis);
+    tooSmall = true;
+    const emu::Shown was = shown;
+    shown = emu::Shown{};  // all to be drawn again once the frame fits
+    shown.palette = was.palette;
+    shown.paletteSent = was.paletteSent;
   }
 
   void Present() {
@@ -498,47 +364,28 @@ struct Terminal::Impl {
       resized = 0;
       FollowSize();
     }
-    if (LINES < ScreenRows || COLS < ScreenCols) {
+    if (caps.rows < ScreenRows || caps.cols < ScreenCols) {
       ShowEnlargeRequest();
       return;
     }
-    if (tooSmall) {
-      werase(stdscr);
-      tooSmall = false;
-    }
-    std::array<uint8_t, TextMemorySize> frame = text;
+    tooSmall = false;
+    emu::Frame frame;
+    std::copy(text.begin(), text.end(), frame.begin());
     if (mouseCapable && showCount >= 0) {
       const size_t at = size_t((mouseRow - 1) * ScreenCols + mouseCol - 1) * 2 + 1;
       frame[at] ^= 0x77;  // the text-mode pointer: colours inverted, character kept
     }
-    for (int i = 0; i < ScreenCols * ScreenRows; ++i) {
-      const size_t at = size_t(i) * 2;
-      if (shadowValid && frame[at] == shadow[at] && frame[at + 1] == shadow[at + 1]) continue;
-      DrawCell(i, frame[at], frame[at + 1]);
-    }
-    shadow = frame;
-    shadowValid = true;
     const int v = Visibility();
-    leaveok(stdscr, v == 0 ? TRUE : FALSE);
-    if (v != 0) wmove(stdscr, cursorRow - 1, cursorCol - 1);
-    wnoutrefresh(stdscr);
-    SetVisibility(v);
-    Update();
-    if (v != 0) SetCursorStyle(v == 2 ? kBlinkingBlock : kBlinkingUnderline);
-  }
-
-  // Block for overwrite, underline for insert, where the terminal can show the difference.
-  void SetCursorStyle(int style) {
-    if (cursorStyle.empty() || style == sentStyle) return;
-    WriteTty(tiparm(cursorStyle.c_str(), style));
-    sentStyle = style;
+    // Block for overwrite, underline for insert, where the terminal can show the difference.
+    const emu::CursorView cursor{cursorCol, cursorRow, v, v == 2 ? kBlinkingBlock : kBlinkingUnderline};
+    WriteTty(emu::EncodeFrame(shown, frame, cursor, Palette(), caps));
   }
 
   // ---- input ----
 
-  void Take(const std::vector<Decoded>& decoded) {
+  void Take(const std::vector<emu::Decoded>& decoded) {
     if (tooSmall) return;  // nothing reaches a screen that is not shown
-    for (const Decoded& d : decoded) {
+    for (const emu::Decoded& d : decoded) {
       if (!d.isMouse) {
         PutKey(d.key);
       } else if (reports.size() < kKeyBufferMax) {
@@ -552,7 +399,7 @@ struct Terminal::Impl {
       keys.push_back(key);
       return;
     }
-    const uint64_t now = NowMs();
+    const uint64_t now = MonotonicMs();
     if (now < nextFullTone) return;
     nextFullTone = now + kFullToneEveryMs;
     Sound(kFullToneHz, kFullToneMs);
@@ -563,8 +410,7 @@ struct Terminal::Impl {
     const bool console = started && linuxConsole && ConsoleTone(tty, frequency, ms);
     if (console || frequency <= 0) return;
     if (started && !suspended) {
-      beep();
-      Drain();
+      WriteTty(description.bellBytes);
     } else if (tty >= 0) {
       WriteTty("\a");
     }
@@ -582,7 +428,7 @@ struct Terminal::Impl {
     if (endSignal != 0 && timeoutMs != 0) End(endSignal);
     int wait = reports.empty() ? timeoutMs : 0;  // held-back mouse reports are due now
     if (decoder.Pending()) {
-      const uint64_t due = decoder.DueMs(), now = NowMs();
+      const uint64_t due = decoder.DueMs(), now = MonotonicMs();
       const int left = due > now ? int(due - now) : 0;
       wait = wait < 0 ? left : std::min(wait, left);
     }
@@ -596,13 +442,13 @@ struct Terminal::Impl {
       char buffer[4096];
       const ssize_t n = read(tty, buffer, sizeof buffer);
       if (n > 0) {
-        Take(decoder.Feed(std::string_view(buffer, size_t(n)), NowMs()));
+        Take(decoder.Feed(std::string_view(buffer, size_t(n)), MonotonicMs()));
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         endSignal = SIGHUP;  // the terminal is gone
       }
     }
     if (endSignal != 0 && timeoutMs != 0) End(endSignal);
-    if (decoder.Pending() && NowMs() >= decoder.DueMs()) Take(decoder.Flush());
+    if (decoder.Pending() && MonotonicMs() >= decoder.DueMs()) Take(decoder.Flush());
     Deliver();
   }
 
@@ -614,7 +460,7 @@ struct Terminal::Impl {
     dispatching = true;
     bool moved = false;
     while (!reports.empty()) {
-      const MouseReport r = reports.front();
+      const emu::MouseReport r = reports.front();
       reports.pop_front();
       const MouseEvent ev = Translate(r);
       if (ev.events == 0) continue;
@@ -630,11 +476,11 @@ struct Terminal::Impl {
   // Only the 80 x 25 frame has cells: a press or a movement outside it is dropped, a release
   // outside it lets the buttons go where the pointer is. The wheel and the buttons beyond the
   // three are no mouse events.
-  MouseEvent Translate(const MouseReport& r) {
+  MouseEvent Translate(const emu::MouseReport& r) {
     MouseEvent ev;
-    if (r.kind == MouseReport::Other) return ev;
+    if (r.kind == emu::MouseReport::Other) return ev;
     const bool inFrame = r.col >= 1 && r.col <= ScreenCols && r.row >= 1 && r.row <= ScreenRows;
-    if (!inFrame && r.kind != MouseReport::Release) return ev;
+    if (!inFrame && r.kind != emu::MouseReport::Release) return ev;
     if (inFrame && (r.col != mouseCol || r.row != mouseRow)) {
       ev.events |= mouseev::Move;
       mouseCol = r.col;
@@ -646,11 +492,11 @@ struct Terminal::Impl {
     static constexpr Button kButtons[3] = {{mousebtn::Left, mouseev::LeftDown, mouseev::LeftUp},
                                            {kMiddleButton, kMiddleDown, kMiddleUp},
                                            {mousebtn::Right, mouseev::RightDown, mouseev::RightUp}};
-    if (r.kind == MouseReport::Press && r.button >= 0) {
+    if (r.kind == emu::MouseReport::Press && r.button >= 0) {
       const Button& b = kButtons[r.button];
       if (!(buttons & b.held)) ev.events |= b.down;
       buttons |= b.held;
-    } else if (r.kind == MouseReport::Release) {
+    } else if (r.kind == emu::MouseReport::Release) {
       for (int i = 0; i < 3; ++i) {
         const Button& b = kButtons[i];
         if ((r.button < 0 || r.button == i) && (buttons & b.held)) {
@@ -691,7 +537,6 @@ void Terminal::SetMode(int mode) {
   t.cursorStart = 6;
   t.cursorEnd = 7;
   StandardDac(t.dac);
-  t.ApplyPalette();
   if (t.fontLoaded && t.haveConsoleFont && t.started && !t.suspended) SetConsoleFont(t.tty, t.consoleFont);
   t.fontLoaded = false;
 }
@@ -724,7 +569,6 @@ void Terminal::SetDac(int index, uint8_t red, uint8_t green, uint8_t blue) {
   impl_->dac[at] = red & 63;
   impl_->dac[at + 1] = green & 63;
   impl_->dac[at + 2] = blue & 63;
-  impl_->ApplyPalette();
 }
 
 void Terminal::GetDac(int index, uint8_t& red, uint8_t& green, uint8_t& blue) {
@@ -762,17 +606,17 @@ Key Terminal::ReadKey() {
 
 void Terminal::StuffKey(Key key) { impl_->PutKey(key); }
 
-void Terminal::SetWaitSource(WaitSource* source) { impl_->source = source; }
+void Terminal::SetWaitSource(emu::WaitSource* source) { impl_->source = source; }
 
 bool Terminal::WaitInput(int timeoutMs) {
   Impl& t = *impl_;
   t.Present();
-  const uint64_t deadline = NowMs() + uint64_t(std::max(timeoutMs, 0));
+  const uint64_t deadline = MonotonicMs() + uint64_t(std::max(timeoutMs, 0));
   const int before = t.mouseEvents, linesBefore = t.lineEvents;
   auto arrived = [&] { return !t.keys.empty() || t.mouseEvents != before || t.lineEvents != linesBefore; };
   for (;;) {
     if (arrived()) return true;
-    const uint64_t now = NowMs();
+    const uint64_t now = MonotonicMs();
     if (now >= deadline) {
       t.Pump(0);
       return arrived();

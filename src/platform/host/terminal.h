@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/emu_models.h"
+#include "platform/emu/serial_wait.h"
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "platform/video.h"
@@ -57,7 +57,7 @@ class Terminal : public Video, public Keyboard, public Mouse, public Speaker {
   void StuffKey(Key key) override;
   bool WaitInput(int timeoutMs) override;  // also ends when a serial line raised an interrupt
   // The serial lines that input waits also watch and serve.
-  void SetWaitSource(WaitSource* source);
+  void SetWaitSource(emu::WaitSource* source);
 
   // Mouse
   int Reset() override;
