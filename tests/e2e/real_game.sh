@@ -24,6 +24,9 @@ done
 [ -n "$fresh_port" ] || qx_fail "Just Play started no port"
 echo "fresh machine: the port started $((($(date +%s%N) - started) / 1000000)) ms after Just Play:"
 echo "  $(tr '\0' ' ' < "/proc/$fresh_port/cmdline")"
+# Ended once it has said something on its error output (held in QXPORT.ERR during the run),
+# so that the log has a line to show however slowly the port starts.
+qx_wait_file "$QX_E2E_TMP/fresh/data/qx/C/QX/QXPORT.ERR" ""
 kill "$fresh_port"
 qx_wait_text fresh "QX Error!  Could not execute \"DOOM2.EXE\""  # ended by a signal: reported
 qx_keys fresh Space
