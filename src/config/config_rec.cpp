@@ -19,10 +19,6 @@ namespace {
   return true;
 }();
 
-}  // namespace
-
-namespace {
-
 constexpr const char* kFileName = "QX.CFG";
 constexpr size_t kPath = 255;
 

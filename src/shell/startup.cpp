@@ -24,7 +24,6 @@
 
 namespace shell {
 
-
 namespace {
 
 constexpr int kStepPause = 50;

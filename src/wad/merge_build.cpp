@@ -461,7 +461,7 @@ BuildInput CurrentBuildInput(const SlotTable& slots, int16_t episode, bool prayT
   s.PrayToGod = prayToGod;
   in.Slots = slots;
   for (int m = 1; m <= MissionCount; ++m)
-    in.MissionNames[size_t(m - 1)] = p.Game == 1 ? wad::DoomLevelName(episode, m) : wad::Doom2LevelName(m);
+    in.MissionNames[size_t(m - 1)] = p.Game == 1 ? DoomLevelName(episode, m) : Doom2LevelName(m);
   return in;
 }
 

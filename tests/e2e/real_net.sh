@@ -1,10 +1,11 @@
 # Two qx on loopback, each with DOOM2.EXE mapped to chocolate-doom and Record Demo on with
 # DemoBufferKB 1, meet in one net game of the port on a port number of this run's own (-port in
-# DOOM 2's extra parameters, and the network socket): "Answer" hosts and "Dial 127.0.0.1:PORT" joins, taking the host
-# QX's offer of its game; then "Network" for two players on both: the first one's short local
-# search on that number finds nothing and it hosts, the second one's QX finds that game and
-# takes its offer, and its port joins it. No other run's game answers on that number. Each game
-# ends by itself at -maxdemo, and both demo headers show players 1 and 2 in the game.
+# DOOM 2's extra parameters, and the network socket): "Answer" hosts and "Dial 127.0.0.1:PORT"
+# joins, taking the host QX's offer of its game; then "Network" for two players on both: the
+# first one's short local search on that number finds nothing and it hosts, the second one's QX
+# finds that game and takes its offer, and its port joins it. No other run's game answers on
+# that number. Each game ends by itself at -maxdemo, and both demo headers show players 1 and 2
+# in the game.
 . "$(dirname "$0")/lib/tmux.sh"
 qx_require_tmux
 . "$(dirname "$0")/lib/ports.sh"

@@ -5,16 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/emu/dos_names.h"
+
 namespace platform::emu {
 
 namespace {
 
 constexpr size_t kSaidLimit = 4096;  // what waits for a program that does not read (rings, echo)
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A number as typed; a long one stays at kBeyond, which every command refuses or takes as non-zero.
 constexpr int kBeyond = 1000;
@@ -87,7 +84,7 @@ void HayesModem::Write(uint8_t byte) {
   }
   if (echo_ && toDte_.size() < kSaidLimit) toDte_.push_back(byte);
   if (byte == s_[3]) {
-    const std::string line = Upper(line_);
+    const std::string line = names::Upper(line_);
     line_.clear();
     const size_t at = line.find("AT");
     if (at != std::string::npos) Execute(line.substr(at + 2));

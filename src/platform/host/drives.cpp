@@ -267,7 +267,6 @@ std::optional<HostEntry> FindEntry(DirCache& cache, const std::string& dir, cons
   return std::nullopt;
 }
 
-// A DOS path taken apart: the drive and the components from its root, "." and ".." applied.
 // What a DOS path names on the host. The directories leading to it exist; the last
 // component may not (then hostName is the DOS name it would be created under).
 struct Target {

@@ -64,9 +64,7 @@ void TcpLine::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
   } else if (call_.active()) {
     fds.push_back({call_.fd(), POLLOUT, 0});
   } else if (!listen_ && dtr_) {
-    const uint64_t now = MonotonicMs();
-    const int left = redialAt_ > now ? int(redialAt_ - now) : 0;
-    timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
+    WaitNoLaterThan(redialAt_, timeoutMs);
   }
 }
 

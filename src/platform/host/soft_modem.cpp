@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +13,12 @@ namespace {
 
 constexpr uint64_t kRingEveryMs = 3000, kRingLengthMs = 1000;
 constexpr int kRingsBeforeGivingUp = 10;
+
+// The far end of a socket has hung up.
+bool HungUp(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
 
 }  // namespace
 
@@ -86,23 +91,14 @@ void SoftModem::Incoming() {
   nextRingAt_ = MonotonicMs();
 }
 
-void SoftModem::Arm(uint64_t at, int& timeoutMs) const {
-  if (at == 0) return;
-  const uint64_t now = MonotonicMs();
-  const int left = at > now ? int(at - now) : 0;
-  timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
-}
-
 void SoftModem::Watch(std::vector<pollfd>& fds, int& timeoutMs) {
   if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
   if (call_.active()) fds.push_back({call_.fd(), POLLOUT, 0});
   if (callerFd_ >= 0) fds.push_back({callerFd_, POLLRDHUP, 0});  // the caller giving up
   if (connected_ && state_ == State::Online) stream_.Watch(fds);
   else if (connected_) fds.push_back({stream_.fd(), POLLRDHUP, 0});
-  Arm(escapeAt_, timeoutMs);
-  Arm(dialDeadline_, timeoutMs);
-  if (callerFd_ >= 0) Arm(nextRingAt_, timeoutMs);
-  if (ringOffAt_ != 0) Arm(ringOffAt_, timeoutMs);
+  for (const uint64_t at : {escapeAt_, dialDeadline_, callerFd_ >= 0 ? nextRingAt_ : 0, ringOffAt_})
+    if (at != 0) WaitNoLaterThan(at, timeoutMs);
 }
 
 void SoftModem::Pump() {
@@ -123,10 +119,7 @@ void SoftModem::Pump() {
     }
   }
   if (connected_) {
-    const bool alive = state_ == State::Online ? stream_.Pump() : [this] {
-      pollfd p{stream_.fd(), POLLRDHUP, 0};
-      return !(::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
-    }();
+    const bool alive = state_ == State::Online ? stream_.Pump() : !HungUp(stream_.fd());
     if (!alive) {
       HangUp();
       Say(Result::NoCarrier);
@@ -135,8 +128,7 @@ void SoftModem::Pump() {
   EndEscape(now);
   if (ringOffAt_ != 0 && now >= ringOffAt_) ringOffAt_ = 0;
   if (callerFd_ >= 0) {
-    pollfd p{callerFd_, POLLRDHUP, 0};
-    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+    if (HungUp(callerFd_)) {
       HangUp();  // the caller gave up before we answered
     } else if (now >= nextRingAt_) {
       ++rings_;

@@ -39,7 +39,6 @@ class SoftModem : public emu::HayesModem {
 
   std::string Lookup(const std::string& number) const;
   void Incoming();
-  void Arm(uint64_t at, int& timeoutMs) const;  // lowers the wait to a timer
 
   std::string listenAt_;
   Phonebook phonebook_;

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/clock.h"
 #include "platform/emu/frame_encoder.h"
 #include "platform/emu/keydecode.h"
 #include "platform/emu/term_params.h"
+#include "platform/host/clock.h"
 #include "platform/host/term_console.h"
 #include "platform/host/term_signals.h"
 #include "platform/host/terminfo.h"
@@ -427,11 +427,7 @@ struct Terminal::Impl {
     // the steps of a longer job.
     if (endSignal != 0 && timeoutMs != 0) End(endSignal);
     int wait = reports.empty() ? timeoutMs : 0;  // held-back mouse reports are due now
-    if (decoder.Pending()) {
-      const uint64_t due = decoder.DueMs(), now = MonotonicMs();
-      const int left = due > now ? int(due - now) : 0;
-      wait = wait < 0 ? left : std::min(wait, left);
-    }
+    if (decoder.Pending()) WaitNoLaterThan(decoder.DueMs(), wait);
     std::vector<pollfd> fds = {{tty, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
     if (WakeFd() < 0) fds.pop_back();
     if (source != nullptr) source->Watch(fds, wait);
